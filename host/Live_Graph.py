@@ -1,0 +1,272 @@
+"""Stand-in for the host module ``Live_Graph``: the live balance graph.
+
+``LiveGraph(title, label, icon_path, initial_balance)`` draws the session's
+balance after each bet.  With a display (``DISPLAY`` set on
+Linux, or Windows/macOS) and a working Tk it draws in a Tk window; otherwise it
+writes the graph as a self-contained SVG file, viewable in a browser, rewritten
+at every update.  One drawing routine serves both.
+
+Module configuration: :func:`configure` (backend, output folder, whether
+``run()`` blocks); :func:`graphs` lists the graphs made since then.
+This is a project stand-in for tests and the demo, not the host's module.
+"""
+
+import math
+import os
+import re
+import sys
+import tempfile
+from xml.sax.saxutils import escape
+
+WIDTH, HEIGHT = 800, 450
+LEFT, RIGHT, TOP, BOTTOM = 80, 30, 60, 50
+SERIES_COLOUR, START_COLOUR, AXIS_COLOUR = "#1f6fb2", "#999999", "#333333"
+
+_settings = {"backend": "auto", "output_dir": None, "blocking": True}
+_graphs = []
+
+
+def configure(*, backend="auto", output_dir=None, blocking=True):
+    """Configure the graphs made from now on.
+
+    backend     "auto": a Tk window when a display is available and Tk
+                starts, else SVG; "tk": Tk or an error; "svg": always SVG.
+    output_dir  folder of the SVG files (created if missing); None: a
+                temporary folder made on first write.
+    blocking    True: ``run()`` of a Tk graph runs the window's main loop
+                until the user closes it, as the host does.  False: ``run()``
+                redraws and returns at once, the window stays open until
+                ``close()`` or the end of the process.  SVG graphs never block.
+
+    The list answered by :func:`graphs` is emptied.
+    """
+    if backend not in ("auto", "tk", "svg"):
+        raise ValueError(f"backend must be 'auto', 'tk' or 'svg', not {backend!r}")
+    _settings.update(backend=backend, output_dir=output_dir, blocking=blocking)
+    _graphs.clear()
+
+
+def graphs():
+    """The LiveGraph objects made since the last :func:`configure`, in order."""
+    return list(_graphs)
+
+
+def _display_available():
+    return bool(os.environ.get("DISPLAY")) or sys.platform in ("win32", "darwin")
+
+
+def _number(v):
+    """Short text of an amount: 1000, 982.5, 0.3."""
+    return f"{v:.2f}".rstrip("0").rstrip(".") if isinstance(v, float) else str(v)
+
+
+def _ticks(lo, hi, most, min_step=0):
+    """Round tick values (steps of 1, 2 or 5 times a power of ten, at least
+    ``min_step``) in [lo, hi], about ``most`` + 1 of them at most, and the
+    number of decimals to show them with."""
+    raw = max((hi - lo) / most, min_step)
+    power = 10 ** math.floor(math.log10(raw))
+    step = next(m * power for m in (1, 2, 5, 10) if m * power >= raw)
+    first = math.ceil(lo / step)
+    ticks = [i * step for i in range(first, math.floor(hi / step) + 1)]
+    return ticks, max(0, -math.floor(math.log10(step)))
+
+
+def _drawing(title, label, xs, ys, stake, initial_balance):
+    """The picture as a list of primitives in WIDTH x HEIGHT pixels:
+    ("line", x1, y1, x2, y2, colour, dashed), ("poly", points, colour),
+    ("dot", x, y, colour), ("text", x, y, text, anchor, size)
+    with anchor "w", "e", "n" or "center", as in Tk."""
+    x_lo, x_hi = min(xs), max(xs)
+    if x_hi == x_lo:
+        x_hi = x_lo + 1
+    y_lo, y_hi = min(min(ys), initial_balance), max(max(ys), initial_balance)
+    pad = (y_hi - y_lo) * 0.08 or 1
+    y_lo, y_hi = y_lo - pad, y_hi + pad
+    plot_w, plot_h = WIDTH - LEFT - RIGHT, HEIGHT - TOP - BOTTOM
+
+    def px(x):
+        return LEFT + (x - x_lo) / (x_hi - x_lo) * plot_w
+
+    def py(y):
+        return TOP + (y_hi - y) / (y_hi - y_lo) * plot_h
+
+    out = [("text", WIDTH / 2, 22, title, "center", 16),
+           ("text", WIDTH / 2, 44, f"{label} | bets: {xs[-1]} | balance: "
+            f"{_number(ys[-1])} | stake: {_number(stake)}", "center", 11),
+           ("line", LEFT, TOP, LEFT, TOP + plot_h, AXIS_COLOUR, False),
+           ("line", LEFT, TOP + plot_h, LEFT + plot_w, TOP + plot_h, AXIS_COLOUR, False)]
+    y_ticks, decimals = _ticks(y_lo, y_hi, 5)
+    for y in y_ticks:
+        out.append(("line", LEFT - 4, py(y), LEFT, py(y), AXIS_COLOUR, False))
+        out.append(("text", LEFT - 8, py(y), f"{y:.{decimals}f}", "e", 10))
+    x_ticks, decimals = _ticks(x_lo, x_hi, 10, min_step=1)
+    for x in x_ticks:
+        out.append(("line", px(x), TOP + plot_h, px(x), TOP + plot_h + 4, AXIS_COLOUR, False))
+        out.append(("text", px(x), TOP + plot_h + 8, f"{x:.{decimals}f}", "n", 10))
+    out.append(("text", LEFT + plot_w / 2, HEIGHT - 14, "bets settled", "center", 10))
+    out.append(("line", LEFT, py(initial_balance), LEFT + plot_w, py(initial_balance),
+                START_COLOUR, True))
+    out.append(("text", LEFT + plot_w - 4, py(initial_balance) - 8,
+                f"start {_number(initial_balance)}", "e", 9))
+    points = [(px(x), py(y)) for x, y in zip(xs, ys)]
+    if len(points) > 1:
+        out.append(("poly", points, SERIES_COLOUR))
+    out.append(("dot", *points[-1], SERIES_COLOUR))
+    return out
+
+
+_SVG_ANCHOR = {"w": ("start", "middle"), "e": ("end", "middle"),
+               "center": ("middle", "middle"), "n": ("middle", "hanging")}
+
+
+def _svg(title, primitives):
+    parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" height="{HEIGHT}" '
+             f'viewBox="0 0 {WIDTH} {HEIGHT}" font-family="sans-serif">',
+             f'<title>{escape(title)}</title>',
+             f'<rect width="{WIDTH}" height="{HEIGHT}" fill="white"/>']
+    for kind, *a in primitives:
+        if kind == "line":
+            x1, y1, x2, y2, colour, dashed = a
+            dash = ' stroke-dasharray="6 4"' if dashed else ""
+            parts.append(f'<line x1="{x1:.1f}" y1="{y1:.1f}" x2="{x2:.1f}" y2="{y2:.1f}" '
+                         f'stroke="{colour}"{dash}/>')
+        elif kind == "poly":
+            points, colour = a
+            pts = " ".join(f"{x:.1f},{y:.1f}" for x, y in points)
+            parts.append(f'<polyline points="{pts}" fill="none" stroke="{colour}" '
+                         f'stroke-width="2"/>')
+        elif kind == "dot":
+            x, y, colour = a
+            parts.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="3.5" fill="{colour}"/>')
+        else:
+            x, y, text, anchor, size = a
+            h, v = _SVG_ANCHOR[anchor]
+            parts.append(f'<text x="{x:.1f}" y="{y:.1f}" font-size="{size}" '
+                         f'text-anchor="{h}" dominant-baseline="{v}">{escape(text)}</text>')
+    parts.append("</svg>")
+    return "\n".join(parts) + "\n"
+
+
+def _slug(text):
+    return re.sub(r"[^a-z0-9]+", "-", text.lower()).strip("-") or "graph"
+
+
+class LiveGraph:
+    """The balance graph of one session.
+
+    Attributes for inspection: ``title``, ``label``, ``icon_path``,
+    ``initial_balance``, ``xs``, ``ys``, ``stake`` (copies of the last
+    update), ``backend`` ("tk" or "svg"), ``svg_path`` (the SVG file, once
+    written), ``updates`` (number of ``update_graph`` calls).
+    """
+
+    def __init__(self, title, label, icon_path, initial_balance):
+        self.title, self.label, self.icon_path = title, label, icon_path
+        self.initial_balance = initial_balance
+        self.xs, self.ys, self.stake = [0], [initial_balance], 0
+        self.updates = 0
+        self.svg_path = None
+        self._root = self._canvas = None
+        _graphs.append(self)
+        self._number = len(_graphs)
+        self.backend = "svg"
+        wanted = _settings["backend"]
+        if wanted == "tk" or (wanted == "auto" and _display_available()):
+            try:
+                self._open_window()
+                self.backend = "tk"
+            except Exception:
+                if wanted == "tk":
+                    raise
+
+    def _open_window(self):
+        import tkinter
+        self._root = tkinter.Tk()
+        self._root.title(self.title)
+        if self.icon_path and os.path.exists(self.icon_path):
+            try:
+                self._root.iconbitmap(self.icon_path)
+            except tkinter.TclError:
+                pass  # an .ico is only understood on Windows
+        self._canvas = tkinter.Canvas(self._root, width=WIDTH, height=HEIGHT, bg="white")
+        self._canvas.pack()
+        self._root.protocol("WM_DELETE_WINDOW", self.close)
+        self._draw_tk()
+        self._root.update()
+
+    def update_graph(self, label, xs, ys, stake):
+        """Redraw the series ``label`` from the points ``xs``, ``ys`` (copied:
+        later changes to the caller's lists do not show) with the current stake."""
+        xs, ys = list(xs), list(ys)
+        if not xs or len(xs) != len(ys):
+            raise ValueError("xs and ys must be non-empty and of equal length")
+        self.label, self.xs, self.ys, self.stake = label, xs, ys, stake
+        self.updates += 1
+        if self.backend == "tk":
+            self._draw_tk()
+        else:
+            self.save_svg()
+
+    def keep_alive(self):
+        """Let the window process its pending events (nothing for SVG)."""
+        if self._root is not None:
+            self._root.update()
+
+    def run(self):
+        """The last call of a session.  Tk, blocking: the window's main loop,
+        until the user closes the window.  Otherwise: redraw and return."""
+        if self.backend == "svg":
+            self.save_svg()
+        elif self._root is not None:
+            self._draw_tk()
+            if _settings["blocking"]:
+                self._root.mainloop()
+            else:
+                self._root.update()
+
+    def close(self):
+        """Close the window, if one is open."""
+        if self._root is not None:
+            root, self._root, self._canvas = self._root, None, None
+            root.destroy()
+
+    def svg(self):
+        """The current picture as SVG text."""
+        return _svg(self.title, self._primitives())
+
+    def save_svg(self, path=None):
+        """Write the SVG file (default: ``<output_dir>/<title>-<n>.svg``); answer its path."""
+        if path is None:
+            folder = _settings["output_dir"]
+            if folder is None:
+                folder = _settings["output_dir"] = tempfile.mkdtemp(prefix="live-graph-")
+            os.makedirs(folder, exist_ok=True)
+            path = os.path.join(folder, f"{_slug(self.title)}-{self._number}.svg")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(self.svg())
+        self.svg_path = path
+        return path
+
+    def _primitives(self):
+        return _drawing(self.title, self.label, self.xs, self.ys, self.stake,
+                        self.initial_balance)
+
+    def _draw_tk(self):
+        if self._canvas is None:
+            return
+        c = self._canvas
+        c.delete("all")
+        for kind, *a in self._primitives():
+            if kind == "line":
+                x1, y1, x2, y2, colour, dashed = a
+                c.create_line(x1, y1, x2, y2, fill=colour, dash=(6, 4) if dashed else ())
+            elif kind == "poly":
+                points, colour = a
+                c.create_line(*[v for p in points for v in p], fill=colour, width=2)
+            elif kind == "dot":
+                x, y, colour = a
+                c.create_oval(x - 3.5, y - 3.5, x + 3.5, y + 3.5, fill=colour, outline=colour)
+            else:
+                x, y, text, anchor, size = a
+                c.create_text(x, y, text=text, anchor=anchor, font=("TkDefaultFont", size))

@@ -1,0 +1,7 @@
+#include "installer/installation.hpp"
+
+namespace installer {
+
+void install(const support::ModuleFrame& /*frame*/) {}
+
+} // namespace installer

@@ -1,0 +1,10 @@
+// The installation that importing the module performs.
+#pragma once
+
+#include "support/frame.hpp"
+
+namespace installer {
+
+void install(const support::ModuleFrame& frame);
+
+} // namespace installer

@@ -1,0 +1,40 @@
+// The Add_strategy_Quillan module: importing it installs the strategy into
+// the host's front end.
+#include "installer/frame.hpp"
+#include "installer/insertion.hpp"
+#include "installer/installation.hpp"
+
+namespace installer {
+
+namespace {
+
+using support::method_definition;
+
+constexpr const char* captured_builtins[] = {"open", "print", "enumerate"};
+
+constexpr support::Import imports[] = {
+    {"os", "os"},
+    {"sys", "sys"},
+};
+
+PyMethodDef* const functions[] = {
+    &method_definition<add_code_after_line>,
+    &method_definition<add_code_after_two_lines>,
+    &method_definition<add_code_after_three_lines>,
+};
+
+constexpr support::ModuleSpec add_strategy{"Add_strategy_Quillan", captured_builtins, imports, functions, &install};
+
+} // namespace
+
+support::ModuleFrame frame(add_strategy);
+
+namespace {
+
+PyModuleDef definition = support::ModuleDefinition<frame>::make("Add_strategy_Quillan");
+
+} // namespace
+
+} // namespace installer
+
+PyMODINIT_FUNC PyInit_Add_strategy_Quillan() { return PyModuleDef_Init(&installer::definition); }

@@ -1,0 +1,52 @@
+// The Quillan module: its load-time bindings and its six functions.
+#include "strategy/estimate.hpp"
+#include "strategy/form_data.hpp"
+#include "strategy/frame.hpp"
+#include "strategy/search.hpp"
+#include "strategy/session/session.hpp"
+#include "strategy/simulator.hpp"
+
+namespace strategy {
+
+namespace {
+
+using support::method_definition;
+
+constexpr const char* captured_builtins[] = {"open", "print", "round", "range", "max"};
+
+constexpr support::Import imports[] = {
+    {"Tavarin", "Tavarin"},
+    {"time", "time"},
+    {"datetime", "datetime", "datetime"},
+    {"os", "os"},
+    {"Percentages", "Percentages"},
+    {"tkinter", "tk"},
+    {"tkinter", "messagebox", "messagebox"},
+    {"json", "json"},
+    {"Live_Graph", "Live_Graph"},
+};
+
+PyMethodDef* const functions[] = {
+    &method_definition<read_data_from_file>,
+    &method_definition<process_quillan>,
+    &method_definition<session>,
+    &method_definition<simulator>,
+    &method_definition<estimate>,
+    &method_definition<search>,
+};
+
+constexpr support::ModuleSpec quillan{"Quillan", captured_builtins, imports, functions, nullptr};
+
+} // namespace
+
+support::ModuleFrame frame(quillan);
+
+namespace {
+
+PyModuleDef definition = support::ModuleDefinition<frame>::make("Quillan");
+
+} // namespace
+
+} // namespace strategy
+
+PyMODINIT_FUNC PyInit_Quillan() { return PyModuleDef_Init(&strategy::definition); }

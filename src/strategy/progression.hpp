@@ -1,0 +1,118 @@
+// The Fibonacci stake progression: the multiplier list (starting 1, 2), the
+// index of the next multiplier, the count of wins since the last loss or
+// reset, and the high-water mark of the balance. The simulator and the live
+// session move it the same way.
+#pragma once
+
+#include "strategy/arithmetic.hpp"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace strategy {
+
+template <class Arithmetic>
+class Progression {
+public:
+    using Money = typename Arithmetic::Money;
+    using Multiplier = typename Arithmetic::Multiplier;
+
+    explicit Progression(Money starting_balance)
+        : high_water_(std::move(starting_balance)), fibonacci_(fresh_list())
+    {
+    }
+
+    [[nodiscard]] const Multiplier& multiplier() const { return fibonacci_[index_]; }
+
+    // The balance after a won bet: the payout of 36 times the stake per
+    // number is added, both rounded to cents; a new high or a second win in a
+    // row resets the progression, a single win steps it back. Nothing changes
+    // when the arithmetic throws.
+    Money win(const Money& balance_after_stake, const Money& base_unit)
+    {
+        const Money payout = Arithmetic::round_cents(Arithmetic::stake(36, multiplier(), base_unit));
+        Money balance = Arithmetic::round_cents(Arithmetic::add(balance_after_stake, payout));
+        ++successive_wins_;
+        if (Arithmetic::above(balance, high_water_)) {
+            high_water_ = balance;
+            successive_wins_ = 2;
+        }
+        if (successive_wins_ == 2) {
+            reset();
+        } else if (successive_wins_ == 1) {
+            step_back();
+        }
+        return balance;
+    }
+
+    // A lost bet moves to the next multiplier, growing the list when needed.
+    // Nothing changes when the arithmetic throws.
+    void lose()
+    {
+        if (index_ + 1 >= fibonacci_.size()) {
+            Multiplier next = Arithmetic::sum(fibonacci_.back(), fibonacci_[fibonacci_.size() - 2]);
+            fibonacci_.push_back(std::move(next));
+        }
+        successive_wins_ = 0;
+        ++index_;
+    }
+
+    [[nodiscard]] std::size_t index() const noexcept { return index_; }
+    [[nodiscard]] int successive_wins() const noexcept { return successive_wins_; }
+    [[nodiscard]] const Money& high_water() const noexcept { return high_water_; }
+    [[nodiscard]] const std::vector<Multiplier>& fibonacci() const noexcept { return fibonacci_; }
+
+    // The same progression with interpreter arithmetic, to continue where
+    // native arithmetic can no longer be exact.
+    [[nodiscard]] Progression<ObjectArithmetic> with_objects() const
+    {
+        Progression<ObjectArithmetic> lifted(Arithmetic::to_object(high_water_));
+        lifted.fibonacci_.clear();
+        for (const Multiplier& multiplier : fibonacci_) {
+            lifted.fibonacci_.push_back(Arithmetic::to_object(multiplier));
+        }
+        lifted.index_ = index_;
+        lifted.successive_wins_ = successive_wins_;
+        return lifted;
+    }
+
+private:
+    template <class>
+    friend class Progression;
+
+    static std::vector<Multiplier> fresh_list()
+    {
+        std::vector<Multiplier> list;
+        list.push_back(Arithmetic::multiplier(1));
+        list.push_back(Arithmetic::multiplier(2));
+        return list;
+    }
+
+    // The list only ever grows at its end, so its first two entries are the fresh 1, 2.
+    void reset() noexcept
+    {
+        fibonacci_.erase(fibonacci_.begin() + 2, fibonacci_.end());
+        successive_wins_ = 0;
+        index_ = 0;
+    }
+
+    void step_back() noexcept
+    {
+        if (index_ == 0) {
+            successive_wins_ = 0;
+            return;
+        }
+        --index_;
+        if (index_ == 0) {
+            successive_wins_ = 0;
+        }
+    }
+
+    Money high_water_;
+    std::vector<Multiplier> fibonacci_;
+    std::size_t index_ = 0;
+    int successive_wins_ = 0;
+};
+
+} // namespace strategy

@@ -1,0 +1,250 @@
+#include "frame.hpp"
+
+#include "call.hpp"
+#include "error.hpp"
+#include "interned.hpp"
+
+
+#include <algorithm>
+#include <cstdio>
+
+namespace support {
+
+namespace {
+
+Ref interned(const char* text) { return check(PyUnicode_InternFromString(text)); }
+
+// The specification attribute `from`, copied to the module as `to`; skipped
+// when the specification lacks it (or, unless allowed, when it is None).
+void copy_spec_attribute(Borrowed import_spec, Borrowed module_dict, const char* from, const char* to, bool allow_none)
+{
+    PyObject* value = PyObject_GetAttrString(import_spec.get(), from);
+    if (value == nullptr) {
+        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) {
+            throw_python_error();
+        }
+        PyErr_Clear();
+        return;
+    }
+    Ref owned = Ref::steal(value);
+    if (allow_none || owned.get() != Py_None) {
+        check_status(PyDict_SetItemString(module_dict.get(), to, owned.get()));
+    }
+}
+
+// Whether the module is still running its own body (a circular import).
+bool is_initialising(Borrowed module)
+{
+    PyObject* spec = PyObject_GetAttr(module.get(), str<"__spec__">().get());
+    if (spec == nullptr) {
+        PyErr_Clear();
+        return false;
+    }
+    Ref owned_spec = Ref::steal(spec);
+    PyObject* flag = PyObject_GetAttr(owned_spec.get(), str<"_initializing">().get());
+    if (flag == nullptr) {
+        PyErr_Clear();
+        return false;
+    }
+    return is_true(Ref::steal(flag));
+}
+
+Ref import_module(Borrowed name, Borrowed globals)
+{
+    if (PyObject* loaded = PyImport_GetModule(name.get())) {
+        Ref module = Ref::steal(loaded);
+        if (!is_initialising(module)) {
+            return module;
+        }
+    } else if (PyErr_Occurred()) {
+        throw_python_error();
+    }
+    return check(PyImport_ImportModuleLevelObject(name.get(), globals.get(), nullptr, nullptr, 0));
+}
+
+// `from module import attribute`: the attribute, else an already loaded
+// submodule of that name.
+Ref import_from(Borrowed module_name, Borrowed attribute, Borrowed globals)
+{
+    Ref from_list = check(PyTuple_Pack(1, attribute.get()));
+    Ref module = check(PyImport_ImportModuleLevelObject(module_name.get(), globals.get(), nullptr, from_list.get(), 0));
+    if (PyObject* value = PyObject_GetAttr(module.get(), attribute.get())) {
+        return Ref::steal(value);
+    }
+    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) {
+        throw_python_error();
+    }
+    PyErr_Clear();
+    Ref full_name = check(PyUnicode_FromFormat("%U.%U", module_name.get(), attribute.get()));
+    if (PyObject* submodule = PyImport_GetModule(full_name.get())) {
+        return Ref::steal(submodule);
+    }
+    if (PyErr_Occurred()) {
+        throw_python_error();
+    }
+    raise(PyExc_ImportError, "cannot import name %S", attribute.get());
+}
+
+} // namespace
+
+ModuleFrame::~ModuleFrame()
+{
+    for (Ref& captured : captured_) {
+        static_cast<void>(captured.release());
+    }
+    static_cast<void>(builtins_.release());
+    static_cast<void>(module_.release());
+}
+
+PyObject* ModuleFrame::create(PyObject* import_spec) noexcept
+{
+    return at_boundary([&] {
+        check_single_interpreter();
+        if (module_) {
+            return module_;
+        }
+        return create_module(import_spec);
+    });
+}
+
+void ModuleFrame::check_single_interpreter()
+{
+    const std::int64_t current = PyInterpreterState_GetID(PyInterpreterState_Get());
+    if (current == -1) {
+        throw_python_error();
+    }
+    if (interpreter_id_ == -1) {
+        interpreter_id_ = current;
+    } else if (interpreter_id_ != current) {
+        raise(PyExc_ImportError,
+              "Interpreter change detected - this module can only be loaded into one interpreter per process.");
+    }
+}
+
+Ref ModuleFrame::create_module(Borrowed import_spec) const
+{
+    Ref name = attribute(import_spec, str<"name">());
+    Ref module = check(PyModule_NewObject(name.get()));
+    Borrowed dict = PyModule_GetDict(module.get());
+    copy_spec_attribute(import_spec, dict, "loader", "__loader__", true);
+    copy_spec_attribute(import_spec, dict, "origin", "__file__", true);
+    copy_spec_attribute(import_spec, dict, "parent", "__package__", true);
+    copy_spec_attribute(import_spec, dict, "submodule_search_locations", "__path__", false);
+    return module;
+}
+
+int ModuleFrame::exec(PyObject* module) noexcept
+{
+    if (module_) {
+        if (module_.get() == module) {
+            return 0;
+        }
+        PyErr_Format(PyExc_RuntimeError, "Module '%s' has already been imported. Re-initialisation is not supported.",
+                     spec_.name);
+        return -1;
+    }
+    try {
+        run_body(module);
+        return 0;
+    } catch (const PythonError&) {
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    }
+    abandon_load();
+    return -1;
+}
+
+void ModuleFrame::run_body(Borrowed module)
+{
+    module_ = Ref::own(module);
+    PyObject* builtins = PyImport_AddModuleObject(str<"builtins">().get()); // borrowed
+    if (builtins == nullptr) {
+        throw_python_error();
+    }
+    builtins_ = Ref::own(builtins);
+    names_ = Namespace(PyModule_GetDict(module.get()), PyModule_GetDict(builtins_.get()));
+    check_status(PyObject_SetAttr(module.get(), str<"__builtins__">().get(), builtins_.get()));
+    warn_on_version_mismatch();
+    register_as_loaded(module);
+    capture_builtins();
+    run_imports();
+    define_functions(module);
+    if (spec_.rest_of_body != nullptr) {
+        spec_.rest_of_body(*this);
+    }
+}
+
+void ModuleFrame::warn_on_version_mismatch() const
+{
+    const int major = static_cast<int>((Py_Version >> 24) & 0xff);
+    const int minor = static_cast<int>((Py_Version >> 16) & 0xff);
+    if (major == 3 && minor == 12) {
+        return;
+    }
+    check_status(PyErr_WarnFormat(nullptr, 1, "compile time Python version %d.%d of module '%.100s' %s runtime version %d.%d",
+                                  3, 12, spec_.name, "does not match", major, minor));
+}
+
+void ModuleFrame::register_as_loaded(Borrowed module) const
+{
+    PyObject* modules = PyImport_GetModuleDict();
+    Ref name = interned(spec_.name);
+    if (PyDict_GetItemWithError(modules, name.get()) != nullptr) {
+        return;
+    }
+    if (PyErr_Occurred()) {
+        throw_python_error();
+    }
+    check_status(PyDict_SetItem(modules, name.get(), module.get()));
+}
+
+void ModuleFrame::capture_builtins()
+{
+    const Namespace builtins_only(PyModule_GetDict(builtins_.get()), PyModule_GetDict(builtins_.get()));
+    for (const char* name : spec_.captured_builtins) {
+        captured_.push_back(builtins_only.lookup(interned(name)));
+    }
+}
+
+void ModuleFrame::run_imports()
+{
+    for (const Import& statement : spec_.imports) {
+        Ref module_name = interned(statement.module);
+        Ref value = statement.attribute == nullptr
+                        ? import_module(module_name, globals())
+                        : import_from(module_name, interned(statement.attribute), globals());
+        check_status(PyDict_SetItem(globals().get(), interned(statement.bound_as).get(), value.get()));
+    }
+}
+
+void ModuleFrame::define_functions(Borrowed module) const
+{
+    Ref module_name = interned(spec_.name);
+    for (PyMethodDef* definition : spec_.functions) {
+        Ref function = check(PyCFunction_NewEx(definition, module.get(), module_name.get()));
+        check_status(PyDict_SetItemString(globals().get(), definition->ml_name, function.get()));
+    }
+}
+
+Borrowed ModuleFrame::captured(std::string_view name) const
+{
+    const auto names = spec_.captured_builtins;
+    const auto found = std::find(names.begin(), names.end(), name);
+    return captured_[static_cast<std::size_t>(found - names.begin())];
+}
+
+void ModuleFrame::abandon_load() noexcept
+{
+    if (!PyErr_Occurred()) {
+        PyErr_Format(PyExc_ImportError, "init %s", spec_.name);
+    }
+    char entry[128];
+    std::snprintf(entry, sizeof entry, "init %s", spec_.name);
+    _PyTraceback_Add(entry, spec_.name, 0);
+    captured_.clear();
+    names_ = Namespace();
+    builtins_.reset();
+    module_.reset();
+}
+
+} // namespace support

@@ -1,0 +1,98 @@
+// Loading of a module in two steps (multi-phase initialisation), shared by
+// both modules of this project.
+//
+// Create step: one interpreter per process; the module object of the process
+// is handed out again on a later import; the import specification's
+// attributes are copied. Exec step: the module body, run once per process:
+// builtins, version check, registration as loaded, captured built-ins, the
+// imports in order, the functions, then whatever else the module's body does.
+// A failed body leaves the module unloaded, so a later import starts again.
+#pragma once
+
+#include "names.hpp"
+#include "ref.hpp"
+
+#include <Python.h>
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace support {
+
+// `import module as bound_as`, or `from module import attribute` (bound under
+// bound_as, which then equals attribute).
+struct Import {
+    const char* module;
+    const char* bound_as;
+    const char* attribute = nullptr;
+};
+
+class ModuleFrame;
+
+struct ModuleSpec {
+    const char* name;
+    std::span<const char* const> captured_builtins;
+    std::span<const Import> imports;
+    std::span<PyMethodDef* const> functions;
+    // The rest of the module body, after the functions are defined; may be null.
+    void (*rest_of_body)(const ModuleFrame& frame);
+};
+
+// The loaded state of one module, one per process.
+class ModuleFrame {
+public:
+    explicit ModuleFrame(const ModuleSpec& spec) noexcept : spec_(spec) {}
+    // The frame lives as long as the process: by the time static objects are
+    // destroyed the interpreter is gone, so its references are left alone.
+    ~ModuleFrame();
+    ModuleFrame(const ModuleFrame&) = delete;
+    ModuleFrame& operator=(const ModuleFrame&) = delete;
+
+    PyObject* create(PyObject* import_spec) noexcept;
+    int exec(PyObject* module) noexcept;
+
+    [[nodiscard]] Ref lookup(Borrowed name) const { return names_.lookup(name); }
+    [[nodiscard]] Borrowed globals() const noexcept { return names_.globals(); }
+    // One of the built-ins taken at load; later changes to builtins do not reach it.
+    [[nodiscard]] Borrowed captured(std::string_view name) const;
+
+private:
+    void check_single_interpreter();
+    Ref create_module(Borrowed import_spec) const;
+    void run_body(Borrowed module);
+    void warn_on_version_mismatch() const;
+    void register_as_loaded(Borrowed module) const;
+    void capture_builtins();
+    void run_imports();
+    void define_functions(Borrowed module) const;
+    void abandon_load() noexcept;
+
+    const ModuleSpec& spec_;
+    std::int64_t interpreter_id_ = -1;
+    Ref module_;
+    Ref builtins_;
+    Namespace names_;
+    std::vector<Ref> captured_;
+};
+
+// The definition returned by the module's PyInit_ function.
+template <ModuleFrame& Frame>
+struct ModuleDefinition {
+    static PyObject* create(PyObject* import_spec, PyModuleDef* /*definition*/) { return Frame.create(import_spec); }
+    static int exec(PyObject* module) { return Frame.exec(module); }
+
+    inline static PyModuleDef_Slot slots[] = {
+        {Py_mod_create, reinterpret_cast<void*>(&create)},
+        {Py_mod_exec, reinterpret_cast<void*>(&exec)},
+        {0, nullptr},
+    };
+
+    static PyModuleDef make(const char* name)
+    {
+        return {PyModuleDef_HEAD_INIT, name, nullptr, 0, nullptr, slots, nullptr, nullptr, nullptr};
+    }
+};
+
+} // namespace support

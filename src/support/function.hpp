@@ -1,0 +1,55 @@
+// Module-level functions with fixed named parameters.
+//
+// They use the tuple-and-dictionary calling convention on purpose: with it the
+// call's keyword dictionary reaches the binder intact, so that a keyword that
+// is not a string gets the function's own message rather than the bare one
+// the interpreter gives before a fast-call function runs.
+#pragma once
+
+#include "binder.hpp"
+#include "error.hpp"
+#include "ref.hpp"
+
+#include <array>
+
+namespace support {
+
+struct FunctionSpec {
+    Signature signature;
+    Ref (*body)(Arguments arguments);
+};
+
+template <const FunctionSpec& Spec>
+PyObject* call_function(PyObject* /*module*/, PyObject* positional, PyObject* keywords)
+{
+    return at_boundary([&] {
+        std::array<Borrowed, max_parameters> bound;
+        bind(Spec.signature, positional, keywords, bound);
+        return Spec.body(Arguments(bound.data(), Spec.signature.parameters.size()));
+    });
+}
+
+// The method table entry of one function, with static storage as the
+// interpreter requires.
+template <const FunctionSpec& Spec>
+inline PyMethodDef method_definition{
+    Spec.signature.name,
+    reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&call_function<Spec>)),
+    METH_VARARGS | METH_KEYWORDS,
+    nullptr,
+};
+
+} // namespace support
+
+namespace support {
+
+// Whether `object` is a function made from `Spec`: then calling its body
+// directly is the same as calling the object.
+template <const FunctionSpec& Spec>
+bool is_function(Borrowed object) noexcept
+{
+    return PyCFunction_Check(object.get()) &&
+           PyCFunction_GET_FUNCTION(object.get()) == method_definition<Spec>.ml_meth;
+}
+
+} // namespace support

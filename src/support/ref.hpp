@@ -1,0 +1,61 @@
+// References to Python objects, with ownership in the type.
+//
+//  - Borrowed: a pointer someone else keeps alive. Never released by us.
+//  - Ref: a strong reference, released by its destructor on every path.
+//
+// Functions return Ref for a new reference and Borrowed for a borrowed one;
+// parameters take Borrowed (a Ref converts implicitly). Nobody counts by hand.
+#pragma once
+
+#include <Python.h>
+
+#include <utility>
+
+namespace support {
+
+class Borrowed {
+public:
+    constexpr Borrowed() noexcept = default;
+    constexpr Borrowed(PyObject* object) noexcept : object_(object) {}
+
+    [[nodiscard]] constexpr PyObject* get() const noexcept { return object_; }
+    constexpr explicit operator bool() const noexcept { return object_ != nullptr; }
+    friend constexpr bool operator==(Borrowed a, Borrowed b) noexcept { return a.object_ == b.object_; }
+
+private:
+    PyObject* object_ = nullptr;
+};
+
+class Ref {
+public:
+    Ref() noexcept = default;
+
+    // Takes over a new reference that the C API handed us.
+    [[nodiscard]] static Ref steal(PyObject* object) noexcept { return Ref(object); }
+    // Adds a reference of our own to an object someone else keeps alive.
+    [[nodiscard]] static Ref own(Borrowed object) noexcept { return Ref(Py_XNewRef(object.get())); }
+
+    Ref(const Ref& other) noexcept : object_(Py_XNewRef(other.object_)) {}
+    Ref(Ref&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    Ref& operator=(Ref other) noexcept
+    {
+        std::swap(object_, other.object_);
+        return *this;
+    }
+    ~Ref() { Py_XDECREF(object_); }
+
+    [[nodiscard]] PyObject* get() const noexcept { return object_; }
+    // Hands the reference back to the C API, which will own it.
+    [[nodiscard]] PyObject* release() noexcept { return std::exchange(object_, nullptr); }
+    void reset() noexcept { Py_CLEAR(object_); }
+
+    operator Borrowed() const noexcept { return object_; }
+    explicit operator bool() const noexcept { return object_ != nullptr; }
+
+private:
+    explicit Ref(PyObject* object) noexcept : object_(object) {}
+
+    PyObject* object_ = nullptr;
+};
+
+} // namespace support

@@ -1,0 +1,82 @@
+from decimal import Decimal
+from fractions import Fraction
+
+import pytest
+from odds_reference import enumerate_sessions, monte_carlo
+
+from tools.odds.components import strongly_connected
+from tools.odds.exact import NeverEnds, exact_probability
+from tools.odds.session import Settings
+from tools.odds.state_graph import TooManyStates, reachable_states
+
+SHORT_SESSIONS = [
+    # (settings, spins after which every session has ended)
+    (Settings(2, 500, 20, 300), 5),
+    (Settings(1, 100, 50, 100), 12),
+    (Settings(1, 100, 30, 150), 10),
+    (Settings(0.05, 1.0, 2.0, 3.6), 6),
+    (Settings(0.01, 2.7, 0.5, 1.8), 18),
+    (Settings(1, 1000, 0, 500), 0),     # no goal to reach: yes without a spin
+    (Settings(1, 1000, 100, 17), 0),    # the first stake is not affordable: no without a spin
+    (Settings(1, 100, 10, 18), 1),      # a loss landing exactly on the floor is played
+]
+
+
+@pytest.mark.parametrize("settings, depth", SHORT_SESSIONS)
+def test_equals_the_weighted_sum_over_every_spin_sequence(settings, depth):
+    reached, still_playing = enumerate_sessions(settings, depth)
+    assert still_playing == 0
+    assert exact_probability(settings) == reached
+
+
+@pytest.fixture
+def cyclic():
+    """Amounts below a cent: rounding after a win can bring a session back to a state."""
+    settings = Settings(0.0004, 1.0, 0.02, 0.05)
+    graph = reachable_states(settings)
+    assert any(len(component) > 1 for component in strongly_connected(graph.moves))
+    return settings
+
+
+def test_solves_cycles_within_the_bounds_of_every_long_enough_sequence(cyclic):
+    reached, still_playing = enumerate_sessions(cyclic, 22)
+    assert 0 < still_playing < Fraction(1, 10_000)
+    assert reached <= exact_probability(cyclic) <= reached + still_playing
+
+
+@pytest.mark.parametrize("settings", [
+    Settings(1, 1000, 100, 500),
+    Settings(0.5, 250.0, 50.0, 200.0),
+    Settings(0.0004, 1.0, 0.1, 0.2),    # hundreds of states, cycles among them
+])
+def test_agrees_with_a_long_seeded_monte_carlo_run(settings):
+    runs = 20_000
+    exact = exact_probability(settings)
+    standard_error = float(exact * (1 - exact) / runs) ** 0.5
+    assert abs(monte_carlo(settings, runs, seed=2024) - float(exact)) <= 6 * standard_error
+
+
+def test_dyadic_amounts_are_exact_in_floats_and_agree_with_integer_cents():
+    in_cents = Settings(50, 25000, 5000, 20000)
+    assert exact_probability(Settings(0.5, 250.0, 50.0, 200.0)) == exact_probability(in_cents)
+
+
+def test_follows_the_float_arithmetic_where_it_parts_from_decimal_money():
+    # 1.0 - 18*0.1 + 36*0.1 - 18*0.1 lands a hair below 1.0, under the floor of the next stake.
+    as_float = Settings(0.1, 1.0, 2.0, 3.6)
+    as_decimal = Settings(*(Decimal(text) for text in ("0.1", "1.0", "2.0", "3.6")))
+    float_reached, _ = enumerate_sessions(as_float, 2)
+    decimal_reached, _ = enumerate_sessions(as_decimal, 3)
+    assert float_reached != decimal_reached
+    assert exact_probability(as_float) == float_reached
+    assert exact_probability(as_decimal) == decimal_reached
+
+
+def test_refuses_a_base_unit_of_zero():
+    with pytest.raises(NeverEnds):
+        exact_probability(Settings(0, 1000, 100, 500))
+
+
+def test_refuses_beyond_the_state_limit():
+    with pytest.raises(TooManyStates):
+        exact_probability(Settings(1, 1000, 100, 500), state_limit=100)

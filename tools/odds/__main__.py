@@ -1,0 +1,5 @@
+import sys
+
+from tools.odds.command import main
+
+sys.exit(main())
