@@ -1,17 +1,7 @@
-"""Fixtures of the host stand-in tests; puts host/ on sys.path if the
-top-level conftest has not already done so."""
-
-import os
-import sys
+"""Fixtures of the host stand-in tests."""
 
 import pytest
-
-HOST_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "host")
-HOST_DIR = os.path.normpath(HOST_DIR)
-if HOST_DIR not in map(os.path.normpath, sys.path):
-    sys.path.insert(0, HOST_DIR)
-
-import Tavarin  # noqa: E402
+import Tavarin
 
 
 @pytest.fixture
