@@ -7,3 +7,44 @@ import sys
 HOST = pathlib.Path(__file__).resolve().parent.parent / "host"
 if str(HOST) not in sys.path:
     sys.path.insert(0, str(HOST))
+
+
+import types
+
+import pytest
+
+
+class ScriptedWheel:
+    """A wheel that answers the given spins in order and records each draw;
+    past the end of the script it raises, so a session that should have
+    stopped cannot run on unnoticed."""
+
+    def __init__(self, spins):
+        self._spins = iter(spins)
+        self.drawn = []
+
+    def spin_wheel(self):
+        spin = next(self._spins, None)
+        if spin is None:
+            raise AssertionError("the wheel was spun more often than scripted")
+        self.drawn.append(spin)
+        return spin
+
+
+@pytest.fixture
+def quillan():
+    import Quillan
+
+    return Quillan
+
+
+@pytest.fixture
+def scripted_wheel(quillan, monkeypatch):
+    """Installs a scripted wheel as Quillan's Percentages module."""
+
+    def install(spins):
+        wheel = ScriptedWheel(spins)
+        monkeypatch.setattr(quillan, "Percentages", types.SimpleNamespace(spin_wheel=wheel.spin_wheel))
+        return wheel
+
+    return install

@@ -70,3 +70,10 @@ double round_to_cents(double x) noexcept
 }
 
 } // namespace strategy
+
+// Exported for the tests, which compare it with the interpreter's round()
+// through ctypes; the module's namespace stays as it is.
+extern "C" __attribute__((visibility("default"))) double quillan_round_to_cents(double x)
+{
+    return strategy::round_to_cents(x);
+}

@@ -52,8 +52,9 @@ bool is_initialising(Borrowed module)
 Ref import_module(Borrowed name, Borrowed globals)
 {
     if (PyObject* loaded = PyImport_GetModule(name.get())) {
+        // None marks an import that must fail; the import system says how.
         Ref module = Ref::steal(loaded);
-        if (!is_initialising(module)) {
+        if (module.get() != Py_None && !is_initialising(module)) {
             return module;
         }
     } else if (PyErr_Occurred()) {

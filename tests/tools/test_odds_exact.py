@@ -1,13 +1,21 @@
+import random
 from decimal import Decimal
 from fractions import Fraction
 
 import pytest
-from odds_reference import enumerate_sessions, monte_carlo
+from odds_reference import enumerate_sessions, monte_carlo, simulate
 
 from tools.odds.components import strongly_connected
-from tools.odds.exact import NeverEnds, exact_probability
-from tools.odds.session import Settings
+from tools.odds.exact import LOSS, WIN, NeverEnds, exact_probability, goal_chances
+from tools.odds.session import Settings, after_loss, after_win, plays, reached_goal, start
 from tools.odds.state_graph import TooManyStates, reachable_states
+
+SUB_CENT = [
+    # Rounding after a win can bring these back to a state: cycles of up to 8 states.
+    Settings(0.0004, 1.0, 0.02, 0.05),
+    Settings(0.0003, 1.0, 0.01, 0.1),
+    Settings(0.0001, 10.0, 0.02, 0.02),
+]
 
 SHORT_SESSIONS = [
     # (settings, spins after which every session has ended)
@@ -29,25 +37,45 @@ def test_equals_the_weighted_sum_over_every_spin_sequence(settings, depth):
     assert exact_probability(settings) == reached
 
 
-@pytest.fixture
-def cyclic():
-    """Amounts below a cent: rounding after a win can bring a session back to a state."""
-    settings = Settings(0.0004, 1.0, 0.02, 0.05)
+def play(settings, spin_wheel):
+    state = start(settings)
+    while plays(state, settings):
+        state = after_win(state, settings) if 1 <= spin_wheel() <= 18 else after_loss(state, settings)
+    return "yes" if reached_goal(state, settings) else "no"
+
+
+@pytest.mark.parametrize("settings", [Settings(1, 1000, 100, 500), Settings(0.1, 100.0, 20.0, 50.0),
+                                      *SUB_CENT])
+def test_the_state_machine_follows_the_session_spin_by_spin(settings):
+    reference, machine = random.Random(5), random.Random(5)
+    for _ in range(2000):
+        answer = simulate(*settings, lambda: reference.randrange(37))
+        assert play(settings, lambda: machine.randrange(37)) == answer
+        # Both drew the same number of spins, or their generators would now part.
+        assert machine.random() == reference.random()
+
+
+@pytest.mark.parametrize("settings", [Settings(1, 1000, 100, 500), *SUB_CENT])
+def test_every_chance_is_the_weighted_chance_of_the_two_moves(settings):
     graph = reachable_states(settings)
-    assert any(len(component) > 1 for component in strongly_connected(graph.moves))
-    return settings
+    chances = goal_chances(graph, settings)
+    assert all(chances[end] == reached_goal(end, settings) for end in graph.ends)
+    for state, (won, lost) in graph.moves.items():
+        assert chances[state] == WIN * chances[won] + LOSS * chances[lost]
 
 
-def test_solves_cycles_within_the_bounds_of_every_long_enough_sequence(cyclic):
-    reached, still_playing = enumerate_sessions(cyclic, 22)
+def test_solves_cycles_within_the_bounds_of_every_long_enough_sequence():
+    settings = SUB_CENT[0]
+    assert any(len(component) > 1 for component in strongly_connected(reachable_states(settings).moves))
+    reached, still_playing = enumerate_sessions(settings, 22)
     assert 0 < still_playing < Fraction(1, 10_000)
-    assert reached <= exact_probability(cyclic) <= reached + still_playing
+    assert reached <= exact_probability(settings) <= reached + still_playing
 
 
 @pytest.mark.parametrize("settings", [
     Settings(1, 1000, 100, 500),
     Settings(0.5, 250.0, 50.0, 200.0),
-    Settings(0.0004, 1.0, 0.1, 0.2),    # hundreds of states, cycles among them
+    SUB_CENT[1],
 ])
 def test_agrees_with_a_long_seeded_monte_carlo_run(settings):
     runs = 20_000
@@ -62,7 +90,8 @@ def test_dyadic_amounts_are_exact_in_floats_and_agree_with_integer_cents():
 
 
 def test_follows_the_float_arithmetic_where_it_parts_from_decimal_money():
-    # 1.0 - 18*0.1 + 36*0.1 - 18*0.1 lands a hair below 1.0, under the floor of the next stake.
+    # A win then a loss from 1.0 leaves 0.9999999999999998 in floats, short of the 1.0 that the
+    # next stake needs; in decimal money the balance is 1.0 and the spin is played.
     as_float = Settings(0.1, 1.0, 2.0, 3.6)
     as_decimal = Settings(*(Decimal(text) for text in ("0.1", "1.0", "2.0", "3.6")))
     float_reached, _ = enumerate_sessions(as_float, 2)

@@ -33,19 +33,18 @@ def exact_probability(settings, state_limit=DEFAULT_STATE_LIMIT):
     if settings.base_unit == 0 and plays(start(settings), settings):
         raise NeverEnds("with a base unit of 0 every stake is 0 and a session never ends")
     graph = reachable_states(settings, state_limit)
-    chances = {}
+    return goal_chances(graph, settings)[graph.start]
 
-    def chance(state):
-        if state in chances:
-            return chances[state]
-        return Fraction(reached_goal(state, settings))
 
+def goal_chances(graph, settings):
+    """The chance of ending at the goal from each state of ``graph``."""
+    chances = {state: Fraction(reached_goal(state, settings)) for state in graph.ends}
     for component in strongly_connected(graph.moves):
-        chances.update(_solve_component(component, graph.moves, chance))
-    return chance(graph.start)
+        chances.update(_solve_component(component, graph.moves, chances))
+    return chances
 
 
-def _solve_component(component, moves, chance):
+def _solve_component(component, moves, chances):
     """Chances of the states of one component, given those of every state it leads to.
 
     Losing on from any state raises the index at every spin, so in a finite graph that path
@@ -62,7 +61,7 @@ def _solve_component(component, moves, chance):
             if following in position:
                 row[position[following]] -= weight
             else:
-                constant += weight * chance(following)
+                constant += weight * chances[following]
         rows.append(row)
         constants.append(constant)
     return zip(component, solve(rows, constants))

@@ -14,18 +14,21 @@ class TooManyStates(Exception):
 class StateGraph(NamedTuple):
     start: object
     moves: dict
-    """Each state that plays a spin, mapped to its (after a win, after a loss) pair; a
-    state absent from it ends the session."""
+    """Each state that plays a spin, mapped to its (after a win, after a loss) pair."""
+    ends: set
+    """The states that end the session."""
 
 
 def reachable_states(settings, limit=DEFAULT_STATE_LIMIT):
     first = start(settings)
     moves = {}
+    ends = set()
     seen = {first}
     pending = [first]
     while pending:
         state = pending.pop()
         if not plays(state, settings):
+            ends.add(state)
             continue
         pair = (after_win(state, settings), after_loss(state, settings))
         moves[state] = pair
@@ -35,4 +38,4 @@ def reachable_states(settings, limit=DEFAULT_STATE_LIMIT):
                 pending.append(following)
         if len(seen) > limit:
             raise TooManyStates(f"a session can reach more than {limit} states")
-    return StateGraph(first, moves)
+    return StateGraph(first, moves, ends)

@@ -1,0 +1,135 @@
+"""One simulated session of the stake progression, on scripted spins."""
+
+import pytest
+
+LOSS, WIN = 19, 1
+
+
+class Exact(int):
+    """An int the native paths do not take: it runs on the interpreter's arithmetic."""
+
+
+class Real(float):
+    """A float the native paths do not take."""
+
+
+# (settings, spins, answer): the goal is chosen so that the session stops exactly
+# where the balance first reaches it, which checks the balance after every spin.
+SESSIONS = [
+    # Losses at 18, 36, 54, then wins of 90 and 54 at the multipliers 5 and 3: 892, 982, 1036.
+    ((1, 1000, 36, 500), [LOSS, LOSS, LOSS, WIN, WIN], "yes"),
+    # A first win sets a new high and resets: the next stake is 18 again, and 1036 needs two wins.
+    ((1, 1000, 36, 500), [WIN, WIN], "yes"),
+    # After three losses the next stake is 18 * 5; a floor of exactly 892 - 90 still plays it.
+    ((1, 1000, 100, 198), [LOSS, LOSS, LOSS, LOSS], "no"),
+    ((1, 1000, 100, 197), [LOSS, LOSS, LOSS], "no"),
+    # 0 and 19 lose, 1 and 18 win.
+    ((1, 1000, 18, 18), [0], "no"),
+    ((1, 1000, 18, 18), [19], "no"),
+    ((1, 1000, 18, 18), [18], "yes"),
+    # 982, 946, then a win at the multiplier 3 back to 1000 sets no new high and steps back;
+    # the next win at the multiplier 2 makes 1036 and resets, so 1037 takes one more win at 1.
+    ((1, 1000, 37, 200), [LOSS, LOSS, WIN, WIN, WIN], "yes"),
+    # Fractional stakes: 0.1 * 18 is taken unrounded, a win is rounded to cents.
+    ((0.1, 10.0, 1.8, 1.8), [WIN], "yes"),
+    ((0.1, 10.0, 1.8, 5.4), [LOSS, WIN], "yes"),
+]
+
+
+@pytest.mark.parametrize("settings, spins, answer", SESSIONS)
+@pytest.mark.parametrize("kind", ["native", "interpreter"])
+def test_session_follows_the_progression(quillan, scripted_wheel, settings, spins, answer, kind):
+    if kind == "interpreter":
+        settings = tuple(Exact(x) if isinstance(x, int) else Real(x) for x in settings)
+    wheel = scripted_wheel(spins)
+    assert quillan.Quillan_Simulator(*settings) == answer
+    assert wheel.drawn == spins
+
+
+@pytest.mark.parametrize(
+    "settings, answer",
+    [
+        ((1, 1000, 0, 500), "yes"),  # goal reached before the first spin
+        ((1, 1000, -5, 500), "yes"),
+        ((1, 1000, 100, 17), "no"),  # the first stake of 18 cannot be afforded
+        ((0, 1000, 0, 500), "yes"),
+    ],
+)
+def test_a_session_that_cannot_start_draws_nothing(quillan, scripted_wheel, settings, answer):
+    wheel = scripted_wheel([])
+    assert quillan.Quillan_Simulator(*settings) == answer
+    assert wheel.drawn == []
+
+
+@pytest.mark.parametrize("zero", [0, 0.0, Exact(0)])
+def test_a_zero_base_unit_is_refused_before_any_spin(quillan, scripted_wheel, zero):
+    wheel = scripted_wheel([])
+    with pytest.raises(ValueError, match="base_unit must not be 0"):
+        quillan.Quillan_Simulator(zero, 1000, 100, 500)
+    assert wheel.drawn == []
+
+
+@pytest.mark.parametrize(
+    "spin, outcome",
+    [(5.0, "yes"), (True, "yes"), (18.5, "no"), (2**80, "no"), ("7", TypeError)],
+)
+def test_spin_results_are_compared_as_the_interpreter_does(quillan, scripted_wheel, spin, outcome):
+    scripted_wheel([spin])
+    if outcome is TypeError:
+        with pytest.raises(TypeError):
+            quillan.Quillan_Simulator(1, 1000, 18, 18)
+    else:
+        assert quillan.Quillan_Simulator(1, 1000, 18, 18) == outcome
+
+
+def test_an_error_from_the_wheel_propagates(quillan, monkeypatch):
+    class Broken:
+        @staticmethod
+        def spin_wheel():
+            raise OSError("wheel jammed")
+
+    monkeypatch.setattr(quillan, "Percentages", Broken)
+    with pytest.raises(OSError, match="wheel jammed"):
+        quillan.Quillan_Simulator(1, 1000, 100, 500)
+
+
+def test_the_wheel_is_looked_up_at_every_spin(quillan, scripted_wheel, monkeypatch):
+    first = scripted_wheel([LOSS])
+    replacement = []
+
+    def replace_after_first_spin():
+        spin = first.spin_wheel()
+        monkeypatch.setattr(quillan.Percentages, "spin_wheel", lambda: replacement.append(WIN) or WIN)
+        return spin
+
+    monkeypatch.setattr(quillan.Percentages, "spin_wheel", replace_after_first_spin)
+    assert quillan.Quillan_Simulator(1, 1000, 18, 500) == "yes"  # 982, then a win at 2 makes 1018
+    assert replacement == [WIN]
+
+
+def test_a_missing_wheel_module_is_a_name_error(quillan, monkeypatch):
+    monkeypatch.delattr(quillan, "Percentages")
+    with pytest.raises(NameError, match="^name 'Percentages' is not defined$"):
+        quillan.Quillan_Simulator(1, 1000, 100, 500)
+    monkeypatch.setattr("builtins.Percentages", type("Wheel", (), {"spin_wheel": staticmethod(lambda: 1)}),
+                        raising=False)
+    assert quillan.Quillan_Simulator(1, 1000, 18, 500) == "yes"
+
+
+@pytest.mark.parametrize(
+    "settings, spins",
+    [
+        # Stakes that leave 64 bits after a few losses: ints must stay exact.
+        ((2**57, 2**62, 2**61, 2**62), [LOSS] * 3 + [WIN] * 4),
+        # A tiny float base unit: the multipliers themselves leave 64 bits.
+        ((1e-20, 1000.0, 1.0, 1.0), [LOSS] * 200),
+    ],
+)
+def test_sessions_beyond_native_range_match_the_interpreter(quillan, scripted_wheel, settings, spins):
+    answers = []
+    draws = []
+    for values in (settings, tuple(Exact(x) if isinstance(x, int) else Real(x) for x in settings)):
+        wheel = scripted_wheel(spins)
+        answers.append(quillan.Quillan_Simulator(*values))
+        draws.append(len(wheel.drawn))
+    assert answers[0] == answers[1] and draws[0] == draws[1]

@@ -1,0 +1,147 @@
+"""Loading the module: once per process and interpreter, the bindings in
+their order, and a failed load that leaves nothing behind."""
+
+import os
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+HOST = os.path.join(os.path.dirname(__file__), "..", "..", "host")
+
+
+def run_python(code, *path):
+    """Runs `code` in a fresh interpreter with `path` in front of the stand-in host."""
+    env = dict(os.environ)
+    env["PYTHONPATH"] = os.pathsep.join([*map(str, path), HOST, env.get("PYTHONPATH", "")])
+    return subprocess.run(
+        [sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True, text=True, timeout=60
+    )
+
+
+def test_the_namespace_holds_its_bindings_in_order():
+    result = run_python(
+        """
+        import Quillan, datetime, tkinter, tkinter.messagebox, Tavarin, Percentages, Live_Graph, json, os, time
+        names = [n for n in vars(Quillan) if not n.startswith("__")]
+        print(names)
+        assert Quillan.datetime is datetime.datetime and Quillan.tk is tkinter
+        assert Quillan.messagebox is tkinter.messagebox and Quillan.Tavarin is Tavarin
+        assert Quillan.__builtins__ is __import__("builtins")
+        assert Quillan.__package__ == "" and Quillan.__file__ == Quillan.__spec__.origin
+        assert not hasattr(Quillan, "__path__")
+        """
+    )
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.strip() == str(
+        ["Tavarin", "time", "datetime", "os", "Percentages", "tk", "messagebox", "json", "Live_Graph",
+         "read_data_from_file", "process_quillan", "Quillan_Strategy", "Quillan_Simulator",
+         "Quillan_Percentage", "Quillan_Optimal_Base_Unit"]
+    )
+
+
+def test_a_second_import_returns_the_same_module_without_running_the_body_again(tmp_path):
+    (tmp_path / "Tavarin.py").write_text("import builtins\nbuiltins.loads = getattr(builtins, 'loads', 0) + 1\n")
+    result = run_python(
+        """
+        import sys, builtins
+        import Quillan
+        first = Quillan
+        del sys.modules["Quillan"]
+        import Quillan
+        assert Quillan is first
+        del sys.modules["Tavarin"]
+        import importlib
+        assert importlib.import_module("Quillan") is first
+        print(builtins.loads)
+        """,
+        tmp_path,
+    )
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.strip() == "1"
+
+
+def test_a_module_imported_while_loading_sees_the_partial_module(tmp_path):
+    (tmp_path / "Tavarin.py").write_text("import Quillan\nseen = sorted(n for n in vars(Quillan) if not n.startswith('__'))\n")
+    result = run_python("import Quillan, Tavarin\nprint(Tavarin.seen)", tmp_path)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.strip() == "[]"
+
+
+def test_another_module_object_cannot_run_the_body_again():
+    result = run_python(
+        """
+        import ctypes, types, Quillan
+        api = ctypes.pythonapi
+        api.PyModule_GetDef.restype = ctypes.c_void_p
+        api.PyModule_GetDef.argtypes = [ctypes.py_object]
+        api.PyModule_ExecDef.argtypes = [ctypes.py_object, ctypes.c_void_p]
+        try:
+            api.PyModule_ExecDef(types.ModuleType("Quillan"), api.PyModule_GetDef(Quillan))
+        except RuntimeError as error:
+            print(error)
+        """
+    )
+    assert result.stdout.strip() == (
+        "Module 'Quillan' has already been imported. Re-initialisation is not supported."
+    ), result.stderr
+
+
+def test_a_second_interpreter_is_refused():
+    result = run_python(
+        """
+        import Quillan, _xxsubinterpreters as interpreters
+        interpreter = interpreters.create(isolated=False)
+        try:
+            interpreters.run_string(interpreter, "import Quillan")
+        except Exception as error:
+            print(error)
+        """
+    )
+    assert result.stdout.strip().endswith(
+        "Interpreter change detected - this module can only be loaded into one interpreter per process."
+    ), result.stderr
+
+
+def test_a_failed_load_leaves_nothing_and_a_later_import_starts_again(tmp_path):
+    # The host module keeps the partly loaded module, to show how far loading got.
+    (tmp_path / "Tavarin.py").write_text("import Quillan\npartial = Quillan\n")
+    later = tmp_path / "later"
+    later.mkdir()
+    (later / "Percentages.py").write_text("def spin_wheel():\n    return 1\n")
+    result = run_python(
+        f"""
+        import sys, traceback
+        sys.modules["Percentages"] = None  # makes its import fail
+        try:
+            import Quillan
+        except ImportError as error:
+            import Tavarin
+            print([name for name in vars(Tavarin.partial) if not name.startswith("__")])
+            print("Quillan" in sys.modules)
+            print(any(entry.name == "init Quillan" for entry in traceback.extract_tb(error.__traceback__)))
+        del sys.modules["Percentages"]
+        sys.path.insert(0, {str(later)!r})
+        import Quillan
+        print(Quillan is not Tavarin.partial, Quillan.Quillan_Simulator(1, 1000, 18, 500))
+        """,
+        tmp_path,
+    )
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.splitlines() == ["['Tavarin', 'time', 'datetime', 'os']", "False", "True", "True yes"]
+
+
+@pytest.mark.parametrize(
+    "setup, error",
+    [
+        ("import builtins; del builtins.max", "NameError: name 'max' is not defined"),
+        ("import sys, types; sys.modules['tkinter'] = types.ModuleType('tkinter')",
+         "ImportError: cannot import name messagebox"),
+    ],
+)
+def test_a_missing_builtin_or_name_fails_the_load(setup, error):
+    result = run_python(f"{setup}\nimport Quillan")
+    assert result.returncode != 0
+    assert result.stderr.strip().splitlines()[-1] == error
+    assert 'in init Quillan' in result.stderr
