@@ -1,12 +1,14 @@
 """The stand-in host modules are importable by their plain names, as the
-plug-in expects them, without being installed."""
+plug-in expects them, without being installed; the project's own tooling
+(bench, tools) is importable from the repository root."""
 
 import pathlib
 import sys
 
-HOST = pathlib.Path(__file__).resolve().parent.parent / "host"
-if str(HOST) not in sys.path:
-    sys.path.insert(0, str(HOST))
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+for folder in (ROOT / "host", ROOT):
+    if str(folder) not in sys.path:
+        sys.path.insert(0, str(folder))
 
 
 import types

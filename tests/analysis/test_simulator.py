@@ -133,3 +133,33 @@ def test_sessions_beyond_native_range_match_the_interpreter(quillan, scripted_wh
         answers.append(quillan.Quillan_Simulator(*values))
         draws.append(len(wheel.drawn))
     assert answers[0] == answers[1] and draws[0] == draws[1]
+
+
+def random_settings(rng):
+    """Money settings of every kind the host may pass: ints, two-decimal floats, and a mix."""
+    kind = rng.choice(["int", "float", "mixed"])
+    base = rng.choice([1, 2, 5]) if kind == "int" else rng.choice([0.1, 0.2, 0.25, 0.5, 1.5, 0.07])
+    amounts = [rng.randint(20, 2000) for _ in range(3)]
+    if kind != "int":
+        amounts = [a + rng.randint(0, 99) / 100 for a in amounts]
+    if kind == "mixed":
+        amounts[rng.randrange(3)] = int(amounts[0])
+    return (base, *amounts)
+
+
+def test_random_sessions_agree_with_the_plain_python_progression(quillan, scripted_wheel, monkeypatch):
+    import random
+    import types
+
+    from bench import reference
+
+    rng = random.Random(20261222)
+    for _ in range(300):
+        settings = random_settings(rng)
+        spins = [rng.randrange(37) for _ in range(3000)]
+        expected_wheel = iter(spins)
+        monkeypatch.setattr(reference, "Percentages", types.SimpleNamespace(spin_wheel=expected_wheel.__next__))
+        expected = reference.Quillan_Simulator(*settings)
+        expected_draws = 3000 - sum(1 for _ in expected_wheel)
+        wheel = scripted_wheel(spins)
+        assert (quillan.Quillan_Simulator(*settings), len(wheel.drawn)) == (expected, expected_draws), settings
