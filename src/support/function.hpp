@@ -11,6 +11,7 @@
 #include "ref.hpp"
 
 #include <array>
+#include <string>
 
 namespace support {
 
@@ -29,6 +30,18 @@ PyObject* call_function(PyObject* /*module*/, PyObject* positional, PyObject* ke
     });
 }
 
+// "name(first, second)\n--\n\n": the form from which the interpreter derives
+// __text_signature__, so that inspect.signature() and help() show the
+// parameters; the documentation text after it is empty.
+std::string text_signature(const Signature& signature);
+
+template <const FunctionSpec& Spec>
+const char* documentation()
+{
+    static const std::string text = text_signature(Spec.signature);
+    return text.c_str();
+}
+
 // The method table entry of one function, with static storage as the
 // interpreter requires.
 template <const FunctionSpec& Spec>
@@ -36,7 +49,7 @@ inline PyMethodDef method_definition{
     Spec.signature.name,
     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&call_function<Spec>)),
     METH_VARARGS | METH_KEYWORDS,
-    nullptr,
+    documentation<Spec>(),
 };
 
 } // namespace support

@@ -1,23 +1,9 @@
 """Loading the module: once per process and interpreter, the bindings in
 their order, and a failed load that leaves nothing behind."""
 
-import os
-import subprocess
-import sys
-import textwrap
-
 import pytest
 
-HOST = os.path.join(os.path.dirname(__file__), "..", "..", "host")
-
-
-def run_python(code, *path):
-    """Runs `code` in a fresh interpreter with `path` in front of the stand-in host."""
-    env = dict(os.environ)
-    env["PYTHONPATH"] = os.pathsep.join([*map(str, path), HOST, env.get("PYTHONPATH", "")])
-    return subprocess.run(
-        [sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True, text=True, timeout=60
-    )
+from tests.processes import run_python
 
 
 def test_the_namespace_holds_its_bindings_in_order():
