@@ -31,7 +31,7 @@ support::ModuleFrame frame(add_strategy);
 
 namespace {
 
-PyModuleDef definition = support::ModuleDefinition<frame>::make("Add_strategy_Quillan");
+constinit PyModuleDef definition = support::ModuleDefinition<frame>::make("Add_strategy_Quillan");
 
 } // namespace
 

@@ -43,7 +43,7 @@ support::ModuleFrame frame(quillan);
 
 namespace {
 
-PyModuleDef definition = support::ModuleDefinition<frame>::make("Quillan");
+constinit PyModuleDef definition = support::ModuleDefinition<frame>::make("Quillan");
 
 } // namespace
 

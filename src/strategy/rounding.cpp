@@ -16,7 +16,10 @@ constexpr double fast_path_limit = 1e13;
 int side_of_midpoint(double x, double odd) noexcept
 {
     const double difference = std::fma(x, 200.0, -odd);
-    return (difference > 0) - (difference < 0);
+    if (difference > 0) {
+        return 1;
+    }
+    return difference < 0 ? -1 : 0;
 }
 
 double nearest_even(double lower) noexcept { return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0; }

@@ -70,8 +70,8 @@ KeywordFault bind_keywords(const Signature& signature, Py_ssize_t positional_cou
     Py_ssize_t position = 0;
     PyObject* keyword = nullptr;
     PyObject* value = nullptr;
-    while (PyDict_Next(keywords, &position, &keyword, &value)) {
-        if (!PyUnicode_Check(keyword)) {
+    while (PyDict_Next(keywords, &position, &keyword, &value) != 0) {
+        if (PyUnicode_Check(keyword) == 0) {
             fault.note_not_a_string();
             continue;
         }

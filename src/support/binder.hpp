@@ -13,7 +13,7 @@ namespace support {
 inline constexpr std::size_t max_parameters = 11;
 
 struct Signature {
-    const char* name;
+    const char* name = nullptr;
     std::span<const char* const> parameters;
 };
 

@@ -15,8 +15,13 @@ struct PythonError {};
 
 [[noreturn]] inline void throw_python_error() { throw PythonError{}; }
 
-// Sets `type` with a formatted message, as PyErr_Format would, and throws.
-[[noreturn]] void raise(PyObject* type, const char* format, ...);
+// Sets `type` with a message formatted by PyErr_Format, and throws.
+template <class... Values>
+[[noreturn]] void raise(PyObject* type, const char* format, Values... values)
+{
+    PyErr_Format(type, format, values...);
+    throw_python_error();
+}
 
 // A new reference from the C API, or the error it set.
 [[nodiscard]] inline Ref check(PyObject* result)

@@ -20,7 +20,7 @@ void copy_spec_attribute(Borrowed import_spec, Borrowed module_dict, const char*
 {
     PyObject* value = PyObject_GetAttrString(import_spec.get(), from);
     if (value == nullptr) {
-        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) {
+        if (PyErr_ExceptionMatches(PyExc_AttributeError) == 0) {
             throw_python_error();
         }
         PyErr_Clear();
@@ -72,7 +72,7 @@ Ref import_from(Borrowed module_name, Borrowed attribute, Borrowed globals)
     if (PyObject* value = PyObject_GetAttr(module.get(), attribute.get())) {
         return Ref::steal(value);
     }
-    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) {
+    if (PyErr_ExceptionMatches(PyExc_AttributeError) == 0) {
         throw_python_error();
     }
     PyErr_Clear();

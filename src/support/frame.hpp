@@ -24,20 +24,20 @@ namespace support {
 // `import module as bound_as`, or `from module import attribute` (bound under
 // bound_as, which then equals attribute).
 struct Import {
-    const char* module;
-    const char* bound_as;
+    const char* module = nullptr;
+    const char* bound_as = nullptr;
     const char* attribute = nullptr;
 };
 
 class ModuleFrame;
 
 struct ModuleSpec {
-    const char* name;
+    const char* name = nullptr;
     std::span<const char* const> captured_builtins;
     std::span<const Import> imports;
     std::span<PyMethodDef* const> functions;
     // The rest of the module body, after the functions are defined; may be null.
-    void (*rest_of_body)(const ModuleFrame& frame);
+    void (*rest_of_body)(const ModuleFrame& frame) = nullptr;
 };
 
 // The loaded state of one module, one per process.
@@ -89,7 +89,7 @@ struct ModuleDefinition {
         {0, nullptr},
     };
 
-    static PyModuleDef make(const char* name)
+    static constexpr PyModuleDef make(const char* name) noexcept
     {
         return {PyModuleDef_HEAD_INIT, name, nullptr, 0, nullptr, slots, nullptr, nullptr, nullptr};
     }

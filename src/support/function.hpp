@@ -17,7 +17,7 @@ namespace support {
 
 struct FunctionSpec {
     Signature signature;
-    Ref (*body)(Arguments arguments);
+    Ref (*body)(Arguments arguments) = nullptr;
 };
 
 template <const FunctionSpec& Spec>

@@ -11,7 +11,7 @@ namespace support {
 
 template <std::size_t Size>
 struct Literal {
-    char text[Size];
+    char text[Size]{};
     constexpr Literal(const char (&source)[Size]) { std::copy_n(source, Size, text); }
 };
 
