@@ -1,0 +1,132 @@
+"""Repeated calls on main and error paths leave nothing behind."""
+
+import json
+import types
+
+import pytest
+
+from tests.processes import run_python
+from tests.reliability.leakcheck import assert_no_leak, raising
+
+CALLS = 2000
+
+
+class Money(int):
+    """A balance object of the host's, watched for its reference count."""
+
+
+@pytest.fixture
+def wheel(quillan, monkeypatch):
+    spins = [19, 19, 1, 1, 0, 26, 5, 18, 36, 12] * 7
+
+    class Wheel:
+        position = 0
+
+        @classmethod
+        def spin_wheel(cls):
+            cls.position += 1
+            return spins[cls.position % len(spins)]
+
+    monkeypatch.setattr(quillan, "Percentages", Wheel)
+    return Wheel
+
+
+def test_the_simulator(quillan, wheel):
+    settings = (Money(1), Money(1000), Money(60), Money(500))
+    assert_no_leak(lambda: quillan.Quillan_Simulator(*settings), CALLS, watched=settings)
+    floats = (0.5, 250.0, 50.0, 200.0)
+    assert_no_leak(lambda: quillan.Quillan_Simulator(*floats), CALLS, watched=floats)
+    huge = (2**57, 2**62, 2**61, 2**62)  # leaves native arithmetic midway
+    assert_no_leak(lambda: quillan.Quillan_Simulator(*huge), CALLS, watched=huge)
+
+
+@pytest.mark.parametrize(
+    "call, error",
+    [
+        (lambda q: q.Quillan_Simulator(1, 2), TypeError),
+        (lambda q: q.Quillan_Simulator(1, 2, 3, 4, goal=5), TypeError),
+        (lambda q: q.Quillan_Simulator(1, 2, 3, 4, **{"stake": 1}), TypeError),
+        (lambda q: q.Quillan_Simulator(1, 2, 3, 4, **{7: 1}), TypeError),
+        (lambda q: q.Quillan_Simulator(0, 1000, 100, 500), ValueError),
+        (lambda q: q.Quillan_Simulator("1", 1000, 100, 500), TypeError),
+    ],
+)
+def test_refused_calls(quillan, wheel, call, error):
+    assert_no_leak(raising(error, lambda: call(quillan)), CALLS)
+
+
+def test_a_wheel_that_raises(quillan, monkeypatch):
+    def jammed():
+        raise OSError("jammed")
+
+    monkeypatch.setattr(quillan, "Percentages", types.SimpleNamespace(spin_wheel=jammed))
+    assert_no_leak(raising(OSError, lambda: quillan.Quillan_Simulator(1, 1000, 100, 500)), CALLS)
+
+
+def test_the_estimate_and_the_search(quillan, wheel, monkeypatch):
+    settings = (Money(1), Money(1000), Money(0), Money(500))
+    assert_no_leak(lambda: quillan.Quillan_Percentage(*settings, "user", True), 200, watched=settings)
+    candidates = [1, 2, 2000]
+    monkeypatch.setattr(quillan, "Tavarin", types.SimpleNamespace(get_base_units=lambda *table: candidates))
+    monkeypatch.setattr(quillan, "Quillan_Percentage", lambda *arguments: 12.5)
+    search = lambda: quillan.Quillan_Optimal_Base_Unit("c", "t", "EUR", 1000, 100, 500, "u")  # noqa: E731
+    with_output_dropped(monkeypatch)
+    assert_no_leak(search, CALLS, watched=[candidates, *candidates])
+    candidates_iterator = lambda *table: iter([1, 2])  # noqa: E731
+    monkeypatch.setattr(quillan.Tavarin, "get_base_units", candidates_iterator)
+    assert_no_leak(raising(TypeError, search), CALLS)
+
+
+def with_output_dropped(monkeypatch):
+    import io
+    import sys
+
+    monkeypatch.setattr(sys, "stdout", io.StringIO())
+
+
+def test_the_form_data(quillan, tmp_path):
+    good = tmp_path / "good.txt"
+    good.write_text(json.dumps({"quillan_number": "12"}))
+    empty = tmp_path / "empty.txt"
+    empty.write_text("")
+    broken = tmp_path / "broken.txt"
+    broken.write_text("{\"quillan_number\": ")
+    assert_no_leak(lambda: quillan.process_quillan(quillan.read_data_from_file(str(good))), CALLS)
+    assert_no_leak(lambda: quillan.read_data_from_file(str(empty)), CALLS)
+    assert_no_leak(raising(ValueError, lambda: quillan.read_data_from_file(str(broken))), CALLS)
+    assert_no_leak(raising(FileNotFoundError, lambda: quillan.read_data_from_file(str(tmp_path / "no"))), CALLS)
+    assert_no_leak(raising(AttributeError, lambda: quillan.process_quillan([1])), CALLS)
+
+
+def test_failed_loads_followed_by_a_good_one():
+    result = run_python(
+        """
+        import sys
+        sys.path.insert(0, "tests")
+        from tests.reliability.leakcheck import assert_no_leak
+
+        def failed_load():
+            sys.modules["Percentages"] = None
+            try:
+                import Quillan
+            except ImportError:
+                pass
+            del sys.modules["Percentages"]
+
+        readings = assert_no_leak(failed_load, 300)
+        import Quillan
+        print(Quillan.Quillan_Simulator(1, 1000, 0, 500), readings.blocks[-1] - readings.blocks[0])
+        """,
+        cwd=str(__import__("pathlib").Path(__file__).resolve().parents[2]),
+    )
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.split()[0] == "yes"
+
+
+def test_the_check_sees_a_leak_of_one_object_or_reference_per_call():
+    kept = []
+    with pytest.raises(AssertionError, match="grow"):
+        assert_no_leak(lambda: kept.append(object()), CALLS)
+    handed_in = object()
+    with pytest.raises(AssertionError, match="reference counts"):
+        assert_no_leak(lambda: kept.append(handed_in), CALLS, watched=[handed_in])
