@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prepares a Python 3.12 virtual environment in .venv (or $QUILLAN_VENV), with
 # the given requirement files installed and the project built by its own
-# build. Meant to be sourced by the other scripts: it leaves $PYTHON pointing
-# at the environment's interpreter.
+# build; $QUILLAN_BUILD_SETTINGS holds extra build settings ("-C key=value").
+# Meant to be sourced by the other scripts: it leaves $PYTHON pointing at the
+# environment's interpreter.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -46,5 +47,6 @@ done
 if ((${#requirements[@]})); then
     "$PYTHON" -m pip install --quiet --disable-pip-version-check "${requirements[@]}"
 fi
-"$PYTHON" -m pip install --quiet --disable-pip-version-check "$root"
+# shellcheck disable=SC2086 # the settings are separate words on purpose
+"$PYTHON" -m pip install --quiet --disable-pip-version-check ${QUILLAN_BUILD_SETTINGS:-} "$root"
 export PYTHON

@@ -1,7 +1,22 @@
 #!/usr/bin/env bash
-# Runs the whole test suite on a fresh machine: environment, build, tests.
+# The whole test suite on a fresh machine: the tests on the normal build, the
+# same tests on a build with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the static checks. Arguments go to every pytest run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/system-packages.sh" chromium chromium clang-tidy clang-tidy clang-format clang-format
+
+echo "== tests on the normal build"
 source "$root/scripts/setup.sh" test
 cd "$root"
 "$PYTHON" -m pytest tests "$@"
+
+echo "== tests on the sanitizer build"
+QUILLAN_VENV="$root/.venv-sanitize"
+QUILLAN_BUILD_SETTINGS="-C cmake.define.QUILLAN_SANITIZE=ON -C build-dir=$root/build/sanitize"
+source "$root/scripts/setup.sh" test
+bash "$root/scripts/sanitized.sh" "$PYTHON" -m pytest tests -p no:cacheprovider "$@"
+
+echo "== static checks"
+cmake -S "$root" -B "$root/build/checks" -DPython_EXECUTABLE="$PYTHON" >/dev/null
+bash "$root/scripts/check.sh" "$root/build/checks"

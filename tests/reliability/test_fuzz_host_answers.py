@@ -1,0 +1,116 @@
+"""Odd answers from the host: the modules give what plain Python would give,
+result or exception, and never crash or hang."""
+
+import contextlib
+import math
+import types
+
+from hypothesis import assume, given, settings
+from hypothesis import strategies as st
+
+from bench import reference
+
+BOUNDED = settings(max_examples=300, deadline=2000, derandomize=True)
+
+
+class Unorderable:
+    """A host value whose comparisons raise."""
+
+    def __lt__(self, other):
+        raise ArithmeticError("no order")
+
+    __le__ = __gt__ = __ge__ = __lt__
+
+    def __repr__(self):
+        return "Unorderable()"
+
+
+class OutOfSpins(Exception):
+    pass
+
+
+numbers = st.one_of(
+    st.integers(-40, 60),
+    st.integers(min_value=2**62, max_value=2**70),
+    st.floats(allow_nan=True, allow_infinity=True),
+    st.floats(min_value=-50, max_value=50).map(lambda x: round(x, 7)),
+)
+answers = st.one_of(numbers, st.none(), st.text(max_size=2), st.builds(Unorderable), st.booleans())
+money = st.one_of(
+    st.integers(-5, 2000),
+    st.integers(2**60, 2**66),
+    st.floats(min_value=-10, max_value=3000).map(lambda x: round(x, 3)),
+    st.sampled_from([math.inf, -math.inf, math.nan]),
+)
+
+
+def outcome(call):
+    try:
+        return ("result", call())
+    except Exception as error:  # the outcome, not a failure of the test
+        return (type(error), str(error))
+
+
+@contextlib.contextmanager
+def replaced(module, **attributes):
+    saved = {name: getattr(module, name) for name in attributes}
+    vars(module).update(attributes)
+    try:
+        yield
+    finally:
+        vars(module).update(saved)
+
+
+def scripted(spins):
+    remaining = iter(spins)
+
+    def spin_wheel():
+        spin = next(remaining, OutOfSpins)
+        if spin is OutOfSpins:
+            raise OutOfSpins
+        return spin
+
+    return types.SimpleNamespace(spin_wheel=spin_wheel)
+
+
+@BOUNDED
+@given(settings=st.tuples(money, money, money, money), spins=st.lists(answers, max_size=40))
+def test_the_simulator_matches_plain_python(settings, spins):
+    import Quillan
+
+    assume(not (isinstance(settings[0], (int, float)) and settings[0] == 0))  # refused, unlike plain Python
+    with replaced(reference, Percentages=scripted(spins)):
+        expected = outcome(lambda: reference.Quillan_Simulator(*settings))
+    with replaced(Quillan, Percentages=scripted(spins)):
+        assert outcome(lambda: Quillan.Quillan_Simulator(*settings)) == expected
+
+
+def plain_search(candidates, limits, estimate):
+    """What the search does, in plain Python."""
+    initial_balance, goal, max_loss = limits
+    percentages = []
+    for base_unit in candidates:
+        if base_unit <= goal and base_unit <= initial_balance and base_unit <= max_loss:
+            percentages.append(estimate(base_unit))
+        else:
+            percentages.append(0.0)
+    best = max(percentages)
+    return candidates[percentages.index(best)], best
+
+
+@BOUNDED
+@given(
+    candidates=st.one_of(st.lists(st.one_of(numbers, st.none(), st.builds(Unorderable)), max_size=6),
+                         st.tuples(numbers, numbers)),
+    limits=st.tuples(money, money, money),
+)
+def test_the_search_matches_plain_python(candidates, limits):
+    import Quillan
+
+    def estimate(base_unit, *rest):
+        return float(hash(repr(base_unit)) % 10000) / 100
+
+    host = types.SimpleNamespace(get_base_units=lambda casino, table, currency: candidates)
+    expected = outcome(lambda: plain_search(candidates, limits, estimate))
+    with replaced(Quillan, Tavarin=host, Quillan_Percentage=estimate), contextlib.redirect_stdout(None):
+        assert outcome(lambda: Quillan.Quillan_Optimal_Base_Unit("c", "t", "EUR", *limits, "user")) == expected
