@@ -1,15 +1,162 @@
 #include "installer/insertion.hpp"
 
+#include "installer/frame.hpp"
+#include "installer/rewrite.hpp"
+#include "support/call.hpp"
+#include "support/closing.hpp"
+#include "support/error.hpp"
+#include "support/interned.hpp"
+
 namespace installer {
 
 namespace {
 
-[[noreturn]] void not_built() { support::raise(PyExc_NotImplementedError, "insertion is not built yet"); }
+using support::Borrowed;
+using support::check;
+using support::check_status;
+using support::Ref;
+using support::str;
+
+// Where the text goes after the first line that holds the anchor.
+enum class Placement {
+    joined_to_anchor,       // in place of the anchor line's own line feed
+    after_next_line,        // after a copy of the line that follows
+    after_next_three_lines, // after copies of the three lines that follow
+};
+
+// How many of the lines after the anchor line stand before the inserted text.
+Py_ssize_t lines_copied(Placement placement)
+{
+    switch (placement) {
+    case Placement::joined_to_anchor:
+        return 0;
+    case Placement::after_next_line:
+        return 1;
+    case Placement::after_next_three_lines:
+        return 3;
+    }
+    return 0;
+}
+
+void append(Borrowed list, Borrowed item) { check_status(PyList_Append(list.get(), item.get())); }
+
+Ref read_lines(Borrowed file_path)
+{
+    const Ref file = support::call(frame.captured("open"), file_path, str<"r">());
+    const Ref lines =
+        support::with_file(file, [](Borrowed opened) { return support::call_method(opened, str<"readlines">()); });
+    return check(PySequence_List(lines.get()));
+}
+
+bool holds_anchor(Borrowed line, Borrowed target_line)
+{
+    return check_status(PySequence_Contains(line.get(), target_line.get())) != 0;
+}
+
+Ref without_line_feed(Borrowed line)
+{
+    const Py_ssize_t length = PyUnicode_GET_LENGTH(line.get());
+    if (length == 0 || PyUnicode_READ_CHAR(line.get(), length - 1) != '\n') {
+        return Ref::own(line);
+    }
+    return check(PyUnicode_Substring(line.get(), 0, length - 1));
+}
+
+void join_to_anchor(Borrowed new_lines, Borrowed anchor_line)
+{
+    Ref joined = without_line_feed(anchor_line);
+    check_status(PyList_SetItem(new_lines.get(), PyList_GET_SIZE(new_lines.get()) - 1, joined.release()));
+}
+
+// The copies are made only when all of them exist.
+void copy_following(Borrowed lines, Py_ssize_t anchor, Py_ssize_t count, Borrowed new_lines)
+{
+    if (anchor + count >= PyList_GET_SIZE(lines.get())) {
+        return;
+    }
+    for (Py_ssize_t next = anchor + 1; next <= anchor + count; ++next) {
+        append(new_lines, PyList_GET_ITEM(lines.get(), next));
+    }
+}
+
+// `new_lines` ends with the anchor line, the one at `anchor` in `lines`.
+void insert_after(Placement placement, Borrowed lines, Py_ssize_t anchor, Borrowed new_lines, Borrowed code_to_add)
+{
+    if (placement == Placement::joined_to_anchor) {
+        join_to_anchor(new_lines, PyList_GET_ITEM(lines.get(), anchor));
+    } else {
+        copy_following(lines, anchor, lines_copied(placement), new_lines);
+    }
+    append(new_lines, code_to_add);
+}
+
+// The whole file again, with the text inserted after the first anchor line;
+// an empty reference when no line holds the anchor. Copied lines stay in
+// their own place too.
+Ref with_insertion(Placement placement, Borrowed lines, Borrowed code_to_add, Borrowed target_line)
+{
+    const Ref new_lines = check(PyList_New(0));
+    bool found = false;
+    for (Py_ssize_t index = 0; index < PyList_GET_SIZE(lines.get()); ++index) {
+        const Borrowed line = PyList_GET_ITEM(lines.get(), index);
+        append(new_lines, line);
+        if (!found && holds_anchor(line, target_line)) {
+            insert_after(placement, lines, index, new_lines, code_to_add);
+            found = true;
+        }
+    }
+    return found ? new_lines : Ref();
+}
+
+void print(Borrowed message) { support::call(frame.captured("print"), message); }
+
+void insert(Placement placement, Borrowed file_path, Borrowed code_to_add, Borrowed target_line)
+{
+    const Ref lines = read_lines(file_path);
+    const Ref new_lines = with_insertion(placement, lines, code_to_add, target_line);
+    if (!new_lines) {
+        print(check(PyUnicode_FromFormat("Target line '%S' not found in file. Code not added.", target_line.get())));
+        return;
+    }
+    rewrite(file_path, new_lines);
+}
+
+// Ordinary errors are reported as one line and end the call; interrupts and
+// requests to exit go on to the caller.
+void report_ordinary_error()
+{
+    if (PyErr_ExceptionMatches(PyExc_Exception) == 0) {
+        support::throw_python_error();
+    }
+    const Ref error = Ref::steal(PyErr_GetRaisedException());
+    print(check(PyUnicode_FromFormat("An error occurred: %S", error.get())));
+}
+
+Ref insert_reporting_errors(Placement placement, support::Arguments arguments)
+{
+    try {
+        insert(placement, arguments[0], arguments[1], arguments[2]);
+    } catch (const support::PythonError&) {
+        report_ordinary_error();
+    }
+    return Ref::own(Py_None);
+}
 
 } // namespace
 
-support::Ref add_code_after_line_body(support::Arguments /*arguments*/) { not_built(); }
-support::Ref add_code_after_two_lines_body(support::Arguments /*arguments*/) { not_built(); }
-support::Ref add_code_after_three_lines_body(support::Arguments /*arguments*/) { not_built(); }
+Ref add_code_after_line_body(support::Arguments arguments)
+{
+    return insert_reporting_errors(Placement::joined_to_anchor, arguments);
+}
+
+Ref add_code_after_two_lines_body(support::Arguments arguments)
+{
+    return insert_reporting_errors(Placement::after_next_line, arguments);
+}
+
+Ref add_code_after_three_lines_body(support::Arguments arguments)
+{
+    return insert_reporting_errors(Placement::after_next_three_lines, arguments);
+}
 
 } // namespace installer

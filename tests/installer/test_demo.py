@@ -1,0 +1,14 @@
+"""The demo's installation into a copy of the sample front end."""
+
+from demo import install
+from tests.installer.frontend import installed_page, installed_script, sample
+
+
+def test_the_demo_installs_into_a_fresh_copy_and_tells_how_to_open_it(tmp_path, capfd):
+    folder = tmp_path / "frontend"
+    for _ in range(2):  # a second run starts again from the sample
+        assert install.main(["--output", str(folder)]) == 0
+    assert (folder / "index.html").read_text() == installed_page(sample("index.html"))
+    assert (folder / "scripts.js").read_text() == installed_script(sample("scripts.js"))
+    output = capfd.readouterr().out
+    assert f"Open it in a browser: {(folder / 'index.html').as_uri()}\n" in output

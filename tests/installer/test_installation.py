@@ -1,0 +1,117 @@
+"""The installation that importing the module performs, each run in a fresh
+interpreter on its own copy of the sample front end."""
+
+import json
+import os
+
+import pytest
+
+from tests.installer.frontend import (CALL_LINE, CODE1, CODE2, CODE3, CODE4, CONTAINER_ANCHOR, FILES,
+                                      FUNCTION_ANCHOR, OPTION_ANCHOR, OPTION_LINE, SAMPLE, copy_sample,
+                                      installed_page, installed_script, sample)
+from tests.installer.installing import MODULE, import_installer
+
+NAMESPACE = f"""
+import json
+names = [name for name in vars({MODULE}) if not name.startswith("__")]
+values = {{name: getattr({MODULE}, name) for name in names if isinstance(getattr({MODULE}, name), str)}}
+print(json.dumps({{"names": names, "values": values, "file_closed": {MODULE}.file.closed}}))
+"""
+
+
+def read(folder, name):
+    return (folder / name).read_text()
+
+
+def test_a_complete_installation(host):
+    result = import_installer(host, after=NAMESPACE)
+    assert result.returncode == 0, result.stderr
+    namespace = json.loads(result.stdout)  # the installation itself prints nothing
+    assert read(host, "index.html") == installed_page(sample("index.html"))
+    assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
+    assert namespace["names"] == [
+        "os", "sys", "add_code_after_line", "add_code_after_two_lines", "add_code_after_three_lines",
+        "code1", "code2", "code3", "code4", "base_path", "file_path_html", "file_path_js", "file", "content",
+    ]
+    assert namespace["values"] == {
+        "code1": CODE1, "code2": CODE2, "code3": CODE3, "code4": CODE4, "base_path": str(host),
+        "file_path_html": os.path.join(host, "index.html"), "file_path_js": os.path.join(host, "scripts.js"),
+        "content": sample("index.html"),
+    }
+    assert namespace["file_closed"] is True
+
+
+def test_the_sample_holds_each_anchor_once():
+    page, script = sample("index.html"), sample("scripts.js")
+    assert [page.count(OPTION_ANCHOR), page.count(CONTAINER_ANCHOR)] == [1, 1]
+    assert [script.count(CALL_LINE), script.count(FUNCTION_ANCHOR)] == [1, 1]
+    assert installed_page(page) != page and installed_script(script) != script
+
+
+@pytest.mark.parametrize("line_end", ["\n", "\r\n"])
+def test_a_second_installation_changes_nothing(host, line_end):
+    assert import_installer(host).returncode == 0
+    for name in FILES:
+        (host / name).write_bytes(read(host, name).replace("\n", line_end).encode())
+    before = {name: ((host / name).read_bytes(), (host / name).stat().st_ino) for name in FILES}
+    result = import_installer(host)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == ""
+    assert {name: ((host / name).read_bytes(), (host / name).stat().st_ino) for name in FILES} == before
+
+
+@pytest.mark.parametrize(
+    "name, anchor_line, edited_line, anchor",
+    [
+        ("index.html", OPTION_LINE, OPTION_LINE.replace("> \n", ">\n"), OPTION_ANCHOR),
+        ("index.html", CONTAINER_ANCHOR, CONTAINER_ANCHOR.replace("number", "text"), CONTAINER_ANCHOR),
+        ("scripts.js", CALL_LINE, "", CALL_LINE.strip()),
+        ("scripts.js", FUNCTION_ANCHOR, FUNCTION_ANCHOR.replace('""', "null"), FUNCTION_ANCHOR),
+    ],
+    ids=["option", "container", "call", "function"],
+)
+def test_a_missing_anchor_is_reported_and_the_rest_installed(host, name, anchor_line, edited_line, anchor):
+    (host / name).write_text(read(host, name).replace(anchor_line, edited_line))
+    edited = {file: read(host, file) for file in FILES}
+    result = import_installer(host)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == f"Target line '{anchor}' not found in file. Code not added.\n"
+    assert read(host, "index.html") == installed_page(edited["index.html"])
+    assert read(host, "scripts.js") == installed_script(edited["scripts.js"])
+
+
+def test_a_missing_script_gives_one_error_per_script_insertion(host):
+    (host / "scripts.js").unlink()
+    result = import_installer(host)
+    assert result.returncode == 0, result.stderr
+    missing = f"An error occurred: [Errno 2] No such file or directory: '{host / 'scripts.js'}'\n"
+    assert result.stdout == missing * 2
+    assert read(host, "index.html") == installed_page(sample("index.html"))
+    assert not (host / "scripts.js").exists()
+
+
+def test_a_missing_page_fails_the_import_until_it_is_there(host):
+    (host / "index.html").unlink()
+    result = import_installer(host, before=f"""
+import shutil, sys
+try:
+    import {MODULE}
+except FileNotFoundError as error:
+    print(error.filename, {MODULE!r} in sys.modules, open("scripts.js").read() == {sample("scripts.js")!r})
+shutil.copy({str(SAMPLE / "index.html")!r}, "index.html")
+""")
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == f"{host / 'index.html'} False True\n"
+    assert read(host, "index.html") == installed_page(sample("index.html"))
+    assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
+
+
+def test_a_frozen_host_installs_into_its_unpacked_folder(host, tmp_path_factory):
+    unpacked = copy_sample(tmp_path_factory.mktemp("unpacked"))
+    result = import_installer(host, before=f"import sys\nsys._MEIPASS = {str(unpacked)!r}",
+                              after=f"print({MODULE}.base_path)")
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == f"{unpacked}\n"
+    assert read(unpacked, "index.html") == installed_page(sample("index.html"))
+    assert read(unpacked, "scripts.js") == installed_script(sample("scripts.js"))
+    assert [read(host, name) for name in FILES] == [sample(name) for name in FILES]
