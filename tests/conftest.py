@@ -50,3 +50,19 @@ def scripted_wheel(quillan, monkeypatch):
         return wheel
 
     return install
+
+
+@pytest.fixture(scope="session")
+def installer(tmp_path_factory):
+    """The installer module in this process, for calls of its insertion
+    functions; its import installed into a scratch copy of the sample front end."""
+    import importlib
+
+    from tests.installer.frontend import copy_sample
+
+    scratch = copy_sample(tmp_path_factory.mktemp("scratch_frontend"))
+    sys._MEIPASS = str(scratch)
+    try:
+        return importlib.import_module("Add_strategy_Quillan")
+    finally:
+        del sys._MEIPASS

@@ -123,6 +123,27 @@ def test_failed_loads_followed_by_a_good_one():
     assert result.stdout.split()[0] == "yes"
 
 
+def test_the_insertion_functions(installer, tmp_path, monkeypatch, capsys):
+    page = tmp_path / "page.html"
+    original = "<body>\n  <p>anchor</p>\n</body>\n"
+
+    def insert():
+        page.write_text(original)
+        installer.add_code_after_two_lines(str(page), "\n<p>new</p>\n", "anchor")
+
+    assert_no_leak(insert, 500)
+    assert_no_leak(lambda: installer.add_code_after_line(str(page), "x", "absent"), CALLS)
+    assert_no_leak(lambda: installer.add_code_after_three_lines(str(tmp_path / "missing"), "x", "a"), CALLS)
+    monkeypatch.setattr(installer, "os", types.SimpleNamespace(**{**vars(installer.os), "replace": failing_replace}))
+    assert_no_leak(insert, 500)
+    assert page.read_text() == original
+    capsys.readouterr()
+
+
+def failing_replace(source, target):
+    raise OSError("disk full")
+
+
 def test_the_check_sees_a_leak_of_one_object_or_reference_per_call():
     kept = []
     with pytest.raises(AssertionError, match="grow"):
