@@ -1,48 +1,24 @@
-"""A plain reading of the simulated session, written apart from the solver's state machine,
-and ways to drive it: scripted spins for enumeration, a seeded wheel for Monte Carlo."""
+"""The plain Python simulator, written apart from the solver's state machine, and ways to
+drive it: scripted spins for enumeration, a seeded wheel for Monte Carlo."""
 
 import random
+import types
 from fractions import Fraction
+
+from bench import reference
 
 WIN_SPIN, LOSS_SPIN = 18, 0
 WIN, LOSS = Fraction(18, 37), Fraction(19, 37)
 
 
 def simulate(base_unit, initial_balance, goal, max_loss, spin_wheel):
-    balance = initial_balance
-    initial_balance_1 = initial_balance
-    fibonacci = [1, 2]
-    bet_sequence_index = 0
-    successive_wins = 0
-    while (balance >= (initial_balance - max_loss) + 18 * fibonacci[bet_sequence_index] * base_unit
-           and balance < initial_balance + goal):
-        result = spin_wheel()
-        balance = balance - 18 * fibonacci[bet_sequence_index] * base_unit
-        if 1 <= result <= 18:
-            successive_wins += 1
-            balance += round(36 * fibonacci[bet_sequence_index] * base_unit, 2)
-            balance = round(balance, 2)
-            if balance > initial_balance_1:
-                initial_balance_1 = balance
-                successive_wins = 2
-            if successive_wins == 2:
-                fibonacci = [1, 2]
-                successive_wins = 0
-                bet_sequence_index = 0
-            elif successive_wins == 1:
-                if bet_sequence_index - 1 < 0:
-                    bet_sequence_index = 0
-                    successive_wins = 0
-                else:
-                    bet_sequence_index -= 1
-                    if bet_sequence_index == 0:
-                        successive_wins = 0
-        else:
-            successive_wins = 0
-            if bet_sequence_index + 1 >= len(fibonacci):
-                fibonacci.append(fibonacci[-1] + fibonacci[-2])
-            bet_sequence_index += 1
-    return "yes" if balance >= initial_balance + goal else "no"
+    """The plain Python simulator, drawing its spins from ``spin_wheel``."""
+    saved = reference.Percentages
+    reference.Percentages = types.SimpleNamespace(spin_wheel=spin_wheel)
+    try:
+        return reference.Quillan_Simulator(base_unit, initial_balance, goal, max_loss)
+    finally:
+        reference.Percentages = saved
 
 
 class _ScriptEnded(Exception):

@@ -3,7 +3,7 @@ from decimal import Decimal
 from fractions import Fraction
 
 import pytest
-from odds_reference import enumerate_sessions, monte_carlo, simulate
+from tests.tools.odds_reference import enumerate_sessions, monte_carlo, simulate
 
 from tools.odds.components import strongly_connected
 from tools.odds.exact import LOSS, WIN, NeverEnds, exact_probability, goal_chances

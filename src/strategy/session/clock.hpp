@@ -1,0 +1,20 @@
+// The session's clock: the module-level `time`, looked up at each use so that
+// a replaced clock takes effect at once.
+#pragma once
+
+#include "strategy/frame.hpp"
+#include "support/call.hpp"
+
+namespace strategy::live {
+
+[[nodiscard]] inline support::Ref now() { return support::call_method(global<"time">(), support::str<"time">()); }
+
+inline void sleep(support::Borrowed seconds)
+{
+    support::call_method(global<"time">(), support::str<"sleep">(), seconds);
+}
+
+inline void sleep(int whole_seconds) { sleep(support::check(PyLong_FromLong(whole_seconds))); }
+inline void sleep(double seconds) { sleep(support::check(PyFloat_FromDouble(seconds))); }
+
+} // namespace strategy::live

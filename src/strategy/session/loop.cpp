@@ -1,0 +1,97 @@
+#include "strategy/session/loop.hpp"
+
+#include "host_interface/tavarin.hpp"
+#include "strategy/frame.hpp"
+#include "strategy/session/betting_time.hpp"
+#include "strategy/session/placement.hpp"
+#include "strategy/session/scan.hpp"
+#include "strategy/session/settlement.hpp"
+#include "support/call.hpp"
+#include "support/comparison.hpp"
+
+namespace strategy::live {
+
+namespace tavarin = host_interface::tavarin;
+
+namespace {
+
+// "Dealer:Anna", "count:-3": the label directly followed by the value's text.
+void print_line(Borrowed label, Borrowed value)
+{
+    const Ref text = support::check(PyObject_Str(value.get()));
+    const Ref line = support::check(PyUnicode_Concat(label.get(), text.get()));
+    support::call(frame.captured("print"), line);
+}
+
+void follow_dealer(Session& session)
+{
+    ++session.dealer_still;
+    if (session.dealer_still == 1) {
+        print_line(support::str<"Dealer:">(), session.dealer);
+    }
+    print_line(support::str<"count:">(), support::check(PyLong_FromLongLong(session.count)));
+}
+
+void observe(Session& session)
+{
+    if (!game_played(session)) {
+        return;
+    }
+    const Ref result = tavarin::result_check(session.casino(), session.table(), Money::small_int(1));
+    session.count += counted(session.sections, result);
+}
+
+void bet(Session& session)
+{
+    if (const auto placed = place_bet(session)) {
+        settle(session, *placed);
+    }
+}
+
+// The count of the old dealer's results says nothing about the new one's.
+void rescan(Session& session)
+{
+    if (!game_played(session)) {
+        return;
+    }
+    scan_table(session);
+    session.dealer_still = 0;
+}
+
+// stake <= limit, as the interpreter compares them.
+bool within_table_limit(Borrowed stake, Borrowed limit)
+{
+    return support::is_true(support::check(PyObject_RichCompare(stake.get(), limit.get(), Py_LE)));
+}
+
+} // namespace
+
+bool may_go_on(const Session& session)
+{
+    const Ref floor = Money::subtract(session.initial_balance, session.max_loss);
+    const Ref next_stake = Money::stake(18, session.multiplier(), session.base_unit());
+    if (!Money::at_least(session.balance, Money::add(floor, next_stake))) {
+        return false;
+    }
+    if (!Money::below(session.balance, Money::add(session.initial_balance, session.goal))) {
+        return false;
+    }
+    return within_table_limit(session.stake_per_number(), session.max_straight_up);
+}
+
+void play_pass(Session& session)
+{
+    const Ref dealing = tavarin::detect_dealer(session.casino(), session.table());
+    if (!support::equal(dealing, session.dealer)) {
+        rescan(session);
+        return;
+    }
+    follow_dealer(session);
+    if (session.count != 0) {
+        bet(session);
+    } else {
+        observe(session);
+    }
+}
+
+} // namespace strategy::live

@@ -1,0 +1,81 @@
+#include "strategy/session/placement.hpp"
+
+#include "host_interface/tavarin.hpp"
+#include "strategy/frame.hpp"
+#include "strategy/session/clock.hpp"
+#include "strategy/session/graph.hpp"
+#include "strategy/session/start.hpp"
+#include "support/iteration.hpp"
+
+namespace strategy::live {
+
+namespace tavarin = host_interface::tavarin;
+
+namespace {
+
+// multiplier × base unit × 18, in that order: with floats it can differ from 18 × multiplier × base unit.
+Ref total_stake(const Session& session)
+{
+    return support::check(PyNumber_Multiply(session.stake_per_number().get(), Money::small_int(18).get()));
+}
+
+// One chip of the selected value on each of the half's 18 numbers.
+void cover_section(const Session& session, const Target& target)
+{
+    tavarin::click_on_the_wheel(session.casino(), session.table(), Money::small_int(target.wheel_centre));
+    sleep(0.01);
+    tavarin::click_on_number(session.casino(), session.table(), Money::small_int(target.last_number));
+}
+
+// Selects the chip and covers the half once per chip; a count that is no
+// integer fails as range() would.
+void place_chips(const Session& session, Borrowed chip_value, Borrowed chips, const Target& target)
+{
+    tavarin::click_at_base_unit(session.casino(), session.table(), session.call.currency, chip_value, session.balance,
+                                session.initial_balance, session.call.version);
+    const Ref repetitions = support::iterator_of(support::call(frame.captured("range"), chips));
+    while (support::next_item(repetitions)) {
+        cover_section(session, target);
+    }
+}
+
+// Whether the combination held any pair at all.
+bool place_combination(const Session& session, Borrowed combination, const Target& target)
+{
+    const Ref pairs = support::iterator_of(support::call_method(combination, support::str<"items">()));
+    bool placed = false;
+    while (const Ref pair = support::next_item(pairs)) {
+        const auto [chip_value, chips] = support::unpack<2>(pair);
+        place_chips(session, chip_value, chips, target);
+        placed = true;
+    }
+    return placed;
+}
+
+} // namespace
+
+std::optional<PlacedBet> place_bet(Session& session)
+{
+    if (!support::is_true(tavarin::can_I_bet(session.casino(), session.table()))) {
+        return std::nullopt;
+    }
+    // The start finds betting closed at times; the first bet must still cover exactly its half.
+    if (!session.section_length_set) {
+        set_section_length(session);
+    }
+    record_point(session);
+    if (shows_live_graph(session)) {
+        redraw(session, Money::round_cents(Money::stake(18, session.multiplier(), session.base_unit())));
+    }
+    const Ref combination =
+        tavarin::find_best_combination(session.casino(), session.table(), session.call.currency,
+                                       Money::round_cents(session.stake_per_number()), session.call.version);
+    Ref bet_amount = Money::round_cents(total_stake(session));
+    const Target& target = session.count > 0 ? first_target : second_target;
+    if (!place_combination(session, combination, target)) {
+        return std::nullopt;
+    }
+    return PlacedBet{target.section_nb, std::move(bet_amount)};
+}
+
+} // namespace strategy::live

@@ -1,0 +1,20 @@
+// Placing one bet: the same stake on each of the 18 numbers of the half the
+// count points to.
+#pragma once
+
+#include "strategy/session/state.hpp"
+
+#include <optional>
+
+namespace strategy::live {
+
+struct PlacedBet {
+    int section_nb;
+    Ref bet_amount; // the total stake on the table
+};
+
+// Nothing is placed when betting is closed or the host's chip combination is
+// empty; the balance is left to the settlement either way.
+[[nodiscard]] std::optional<PlacedBet> place_bet(Session& session);
+
+} // namespace strategy::live

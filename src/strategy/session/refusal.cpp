@@ -1,0 +1,53 @@
+#include "strategy/session/refusal.hpp"
+
+#include "strategy/arithmetic.hpp"
+#include "strategy/frame.hpp"
+#include "strategy/session/clock.hpp"
+#include "support/call.hpp"
+#include "support/comparison.hpp"
+
+namespace strategy::live {
+
+namespace {
+
+using support::Borrowed;
+using support::Ref;
+using support::str;
+
+// A root window that shows nothing itself but keeps the box above the host.
+Ref hidden_topmost_root()
+{
+    Ref root = support::call_method(global<"tk">(), str<"Tk">());
+    support::call_method(root, str<"withdraw">());
+    support::call_method(root, str<"attributes">(), str<"-topmost">(), Borrowed(Py_True));
+    return root;
+}
+
+void show_refusal(Borrowed root)
+{
+    const Ref show_error = support::attribute(global<"messagebox">(), str<"showerror">());
+    support::call_with_keyword(show_error, str<"parent">(), root, str<"Corvane Mark">(),
+                               str<"This strategy works only on live tables. ">());
+}
+
+} // namespace
+
+bool is_refused_table(Borrowed table) { return support::equal(table, str<"Instant Roulette">()); }
+
+void refuse_table()
+{
+    const Ref root = hidden_topmost_root();
+    show_refusal(root);
+    sleep(1);
+    support::call_method(root, str<"destroy">());
+    support::call_method(global<"os">(), str<"_exit">(), ObjectArithmetic::small_int(0));
+}
+
+void refuse_zero_base_unit(Borrowed base_unit)
+{
+    if (ObjectArithmetic::is_zero(base_unit)) {
+        support::raise(PyExc_ValueError, "base_unit must not be 0: with no stake the session would never end");
+    }
+}
+
+} // namespace strategy::live

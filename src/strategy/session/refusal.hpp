@@ -1,0 +1,17 @@
+// What a session refuses before it starts.
+#pragma once
+
+#include "support/ref.hpp"
+
+namespace strategy::live {
+
+// The one table that is not live: it cannot be followed by its dealer and results.
+[[nodiscard]] bool is_refused_table(support::Borrowed table);
+
+// Tells the user in a message box, then ends the process at once with status 0.
+void refuse_table();
+
+// With no stake the balance never moves and the session would never end.
+void refuse_zero_base_unit(support::Borrowed base_unit);
+
+} // namespace strategy::live

@@ -1,0 +1,93 @@
+#include "strategy/session/report.hpp"
+
+#include "host_interface/live_graph.hpp"
+#include "host_interface/tavarin.hpp"
+#include "strategy/frame.hpp"
+#include "strategy/session/clock.hpp"
+#include "strategy/session/graph.hpp"
+#include "support/call.hpp"
+#include "support/lists.hpp"
+
+namespace strategy::live {
+
+namespace tavarin = host_interface::tavarin;
+using support::str;
+
+namespace {
+
+// Reports go out from this address unless the system is set up with another.
+constexpr support::Literal default_sender = "reports@corvane-mark.invalid";
+
+// The loss side compares with the stake rounded to cents, the stop guard with
+// the unrounded stake; where they disagree this decides.
+Ref outcome(const Session& session)
+{
+    if (Money::at_least(session.balance, Money::add(session.initial_balance, session.goal))) {
+        return Ref::own(str<"Won">());
+    }
+    const Ref stake = Money::round_cents(Money::stake(18, session.multiplier(), session.base_unit()));
+    const Ref floor = Money::add(Money::subtract(session.initial_balance, session.max_loss), stake);
+    if (Money::below(session.balance, floor) && support::is_true(support::check(PyObject_RichCompare(
+                                                    session.balance.get(), session.initial_balance.get(), Py_NE)))) {
+        return Ref::own(str<"Lost">());
+    }
+    return Ref::own(str<"Tied">());
+}
+
+// The host's printable form of the whole seconds since the start.
+Ref total_time(const Session& session)
+{
+    const Ref end = now();
+    const Ref elapsed = Money::subtract(end, session.start);
+    return tavarin::format_time(support::check(PyNumber_Long(elapsed.get())));
+}
+
+// Today's local date, as 05/03/2025.
+Ref formatted_date()
+{
+    const Ref current = support::call_method(global<"datetime">(), str<"now">());
+    const Ref current_date = support::call_method(current, str<"date">());
+    return support::call_method(current_date, str<"strftime">(), str<"%d/%m/%Y">());
+}
+
+Ref sender_address()
+{
+    const Ref environ = support::attribute(global<"os">(), str<"environ">());
+    return support::call_method(environ, str<"get">(), str<"QUILLAN_FROM_ADDR">(), str<default_sender>());
+}
+
+void save_record(const Session& session, Borrowed result, Borrowed time_taken)
+{
+    const Ref date = formatted_date();
+    tavarin::save_balance(session.spins);
+    tavarin::save_balance(session.balances);
+    tavarin::save_data(
+        support::make_list({date, session.casino(), str<"Corvane Mark">(), session.base_unit(), session.initial_balance,
+                            session.goal, session.balance, result, time_taken}));
+}
+
+void send_report(const Session& session, Borrowed result, Borrowed time_taken)
+{
+    tavarin::send_email(session.casino(), session.table(), session.call.to_addr, result, session.call.currency,
+                        session.base_unit(), session.initial_balance, session.balance, session.goal, time_taken,
+                        str<"Corvane Mark">(), sender_address());
+}
+
+} // namespace
+
+void end_session(Session& session)
+{
+    record_point(session);
+    if (shows_live_graph(session)) {
+        redraw(session, Money::small_int(0));
+    }
+    const Ref result = outcome(session);
+    const Ref time_taken = total_time(session);
+    save_record(session, result, time_taken);
+    send_report(session, result, time_taken);
+    if (shows_live_graph(session)) {
+        host_interface::live_graph::run(session.live_graph);
+    }
+}
+
+} // namespace strategy::live

@@ -1,0 +1,64 @@
+#include "strategy/session/spin_count.hpp"
+
+#include "strategy/arithmetic.hpp"
+#include "strategy/frame.hpp"
+#include "support/call.hpp"
+#include "support/comparison.hpp"
+
+namespace strategy::live {
+
+namespace {
+
+using support::Borrowed;
+using support::Ref;
+using support::str;
+
+Ref os_path() { return support::attribute(global<"os">(), str<"path">()); }
+
+Ref environment_variable(Borrowed name)
+{
+    const Ref environ = support::attribute(global<"os">(), str<"environ">());
+    return support::call_method(environ, str<"get">(), name);
+}
+
+// APPDATA/Orvelle/form_data.txt, its folder made if missing.
+Ref form_data_path()
+{
+    const Ref app_data = environment_variable(str<"APPDATA">());
+    if (app_data.get() == Py_None) {
+        support::raise(PyExc_RuntimeError,
+                       "APPDATA is not set: the form data file (Orvelle/form_data.txt under APPDATA) cannot be found");
+    }
+    const Ref folder = support::call_method(os_path(), str<"join">(), app_data, str<"Orvelle">());
+    const Ref make_folders = support::attribute(global<"os">(), str<"makedirs">());
+    support::call_with_keyword(make_folders, str<"exist_ok">(), Borrowed(Py_True), folder);
+    return support::call_method(os_path(), str<"join">(), folder, str<"form_data.txt">());
+}
+
+Ref read_form_data(Borrowed file_path) { return support::call(global<"read_data_from_file">(), file_path); }
+
+// The data read stays with this session; the host writes the next.
+void consume_form_data(Borrowed file_path)
+{
+    const Ref file = support::call(frame.captured("open"), file_path, str<"w">());
+    support::call_method(file, str<"close">());
+}
+
+} // namespace
+
+Ref spin_count(Borrowed number)
+{
+    if (!support::equal(number, ObjectArithmetic::small_int(0))) {
+        return Ref::own(number);
+    }
+    const Ref file_path = form_data_path();
+    Ref data = read_form_data(file_path);
+    consume_form_data(file_path);
+    while (support::equal(data, Py_None)) {
+        data = read_form_data(file_path);
+    }
+    const Ref number_value = support::call(global<"process_quillan">(), data);
+    return support::check(PyNumber_Long(number_value.get()));
+}
+
+} // namespace strategy::live

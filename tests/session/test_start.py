@@ -1,0 +1,143 @@
+"""The start of a session: the refused table, the rounding, the preparation of
+the table, the first scan and the live graph."""
+
+import datetime
+
+import pytest
+
+from tests.session.fakes import Exited, Script, window_toolkit
+
+C, T = "Casino", "Table"
+
+
+class FixedNow(datetime.datetime):
+    @classmethod
+    def now(cls, tz=None):
+        return cls(2025, 3, 5, 23, 59, 30)
+
+
+def test_a_session_that_reaches_its_goal_at_once_prepares_the_table_and_reports(host, monkeypatch):
+    monkeypatch.setattr(host.quillan, "datetime", FixedNow)
+    monkeypatch.delenv("QUILLAN_FROM_ADDR", raising=False)
+    host.answers.update(is_light=Script(True, True, True, False), chat_opened=False)
+    assert host.play(goal=0, liveStats=True) is None
+    assert host.log == [
+        ("time",),
+        ("max_bets", C, T),
+        ("is_light", C, T),
+        ("mute", C, T),
+        ("speak_message",),
+        ("sleep", 7),
+        ("speak_message",),
+        ("is_light", C, T),
+        ("is_light", C, T),
+        ("is_light", C, T),
+        ("can_I_bet", C, T),
+        ("sleep", 0.01),
+        ("adjust_length_section", C, T, 17),
+        ("chat_opened", C, T),
+        ("click_at_chat", C, T),
+        ("sleep", 0.5),
+        ("write_on_chat", C, T),
+        ("sleep", 0.1),
+        ("scan_data", C, T, "EUR", 1000, 1000, "v1", 5),
+        ("LiveGraph", "Live Stats", "Corvane mark", "assets/Tavarin_logo.ico", 1000),
+        ("update_graph", "Corvane mark", [0], [1000], 0),
+        ("keep_alive",),
+        ("update_graph", "Corvane mark", [0], [1000], 0),
+        ("keep_alive",),
+        ("time",),
+        ("format_time", 7),  # the whole seconds slept: 7.61
+        ("save_balance", [0]),
+        ("save_balance", [1000]),
+        ("save_data", ["05/03/2025", C, "Corvane Mark", 1, 1000, 0, 1000, "Won", "7s"]),
+        ("send_email", C, T, "player@example.com", "Won", "EUR", 1, 1000, 1000, 0, "7s", "Corvane Mark",
+         ("from_addr", "reports@corvane-mark.invalid")),
+        ("run",),
+    ]
+
+
+@pytest.mark.parametrize("exit_raises", [True, False])
+def test_instant_roulette_is_refused_before_anything_else(host, monkeypatch, exit_raises):
+    tk, messagebox, os_, root = window_toolkit(host.log, exit_raises)
+    for name, fake in (("tk", tk), ("messagebox", messagebox), ("os", os_)):
+        monkeypatch.setattr(host.quillan, name, fake)
+    # A spin count and a base unit of 0 would otherwise read the form data and be refused.
+    settings = {"table": "Instant Roulette", "number": 0, "base_unit": 0}
+    if exit_raises:
+        with pytest.raises(Exited):
+            host.play(**settings)
+    else:
+        assert host.play(**settings) is None
+    assert host.log == [
+        ("Tk",),
+        ("withdraw",),
+        ("attributes", "-topmost", True),
+        ("showerror", "Corvane Mark", "This strategy works only on live tables. ", ("parent", root)),
+        ("sleep", 1),
+        ("destroy",),
+        ("_exit", 0),
+    ]
+
+
+def test_the_table_name_is_compared_exactly(host):
+    host.play(table="instant roulette", goal=0)
+    assert host.log.of("scan_data")
+
+
+@pytest.mark.parametrize("zero", [0, 0.0])
+def test_a_zero_base_unit_is_refused_before_the_form_data_or_the_table(host, monkeypatch, tmp_path, zero):
+    monkeypatch.setenv("APPDATA", str(tmp_path))
+    with pytest.raises(ValueError, match="^base_unit must not be 0: with no stake the session would never end$"):
+        host.play(base_unit=zero, number=0)
+    assert host.log == []
+    assert list(tmp_path.iterdir()) == []
+
+
+@pytest.mark.parametrize(
+    "answers, start",
+    [
+        ([False], ["is_light"]),
+        ([True, True, True, False],
+         ["is_light", "mute", "speak_message", ("sleep", 7), "speak_message", "is_light", "is_light", "is_light"]),
+    ],
+)
+def test_the_light_check_mutes_and_speaks_once_then_polls_without_pause(host, answers, start):
+    host.answers["is_light"] = Script(*answers)
+    host.play(goal=0)
+    events = host.log[2 : host.log.names().index("can_I_bet")]
+    assert [event if event[0] == "sleep" else event[0] for event in events] == start
+
+
+@pytest.mark.parametrize("chat_open, greeting", [(True, ["write_on_chat"]), (False, ["click_at_chat", "write_on_chat"])])
+def test_the_greeting_opens_the_chat_only_when_it_is_closed(host, chat_open, greeting):
+    host.answers["chat_opened"] = chat_open
+    host.play(goal=0)
+    assert [name for name in host.log.names() if "chat" in name] == ["chat_opened", *greeting]
+
+
+@pytest.mark.parametrize(
+    "initial_balance, goal, rounded_balance, rounded_goal",
+    [
+        (100.456, -0.456, 100.46, -0.46),
+        (2.675, -2.675, 2.67, -2.67),  # the binary value of 2.675 lies just below it
+        (100, -1, 100, -1),
+    ],
+)
+def test_the_amounts_are_rounded_to_cents_at_the_start(host, initial_balance, goal, rounded_balance, rounded_goal):
+    host.play(initial_balance=initial_balance, goal=goal)
+    (scan,) = host.log.of("scan_data")
+    record = host.record()
+    for value in (scan[3], scan[4], record[4], record[6]):
+        assert value == rounded_balance and type(value) is type(rounded_balance)
+    assert record[5] == rounded_goal and type(record[5]) is type(rounded_goal)
+
+
+@pytest.mark.parametrize("live_stats, shown", [(True, True), (1, True), ("yes", True), (False, False), (0, False),
+                                              (None, False), ("", False)])
+def test_the_live_graph_follows_the_switch_by_its_truth(host, live_stats, shown):
+    host.answers["result_check"] = Script(32)
+    host.play(liveStats=live_stats)
+    graph_events = [name for name in host.log.names() if name in ("LiveGraph", "update_graph", "keep_alive", "run")]
+    assert graph_events == (["LiveGraph"] + ["update_graph", "keep_alive"] * 3 + ["run"] if shown else [])
+    assert host.log.of("save_balance") == [([0, 1],), ([1000, 1018],)]
