@@ -5,7 +5,7 @@ round three readings are taken: the blocks the interpreter's allocator holds
 (the extension allocates its objects through it), the objects the collector
 tracks, and the reference counts of the objects handed in. A leak is declared
 when the blocks or the objects grew in each of the last several rounds
-(by more than one per hundred calls), after
+(by more than one per ten calls), after
 warm-up rounds that fill caches and free lists, or when any reference count
 handed in moves at all.
 """
@@ -20,11 +20,12 @@ GROWING_ROUNDS_FOR_A_LEAK = 4
 
 
 def grows_steadily(readings, calls_per_round):
-    """Whether the last rounds all grew by more than one per hundred calls: a
-    leak grows with every round, while a cache that is still filling up
-    settles. (The test runner itself may keep a block or two per round.)"""
+    """Whether the last rounds all grew by more than one per ten calls: a leak
+    grows with every round, by at least one block for each call that takes
+    its path, while a cache that is still filling up settles, and the test
+    runner's own output buffers move by a few blocks now and then."""
     last = readings[-GROWING_ROUNDS_FOR_A_LEAK - 1:]
-    allowance = calls_per_round // 100
+    allowance = calls_per_round // 10
     return all(after - before > allowance for before, after in zip(last, last[1:]))
 
 

@@ -63,25 +63,17 @@ def test_a_wheel_that_raises(quillan, monkeypatch):
     assert_no_leak(raising(OSError, lambda: quillan.Quillan_Simulator(1, 1000, 100, 500)), CALLS)
 
 
-def test_the_estimate_and_the_search(quillan, wheel, monkeypatch):
+def test_the_estimate_and_the_search(quillan, wheel, quiet, monkeypatch):
     settings = (Money(1), Money(1000), Money(0), Money(500))
     assert_no_leak(lambda: quillan.Quillan_Percentage(*settings, "user", True), 200, watched=settings)
     candidates = [1, 2, 2000]
     monkeypatch.setattr(quillan, "Tavarin", types.SimpleNamespace(get_base_units=lambda *table: candidates))
     monkeypatch.setattr(quillan, "Quillan_Percentage", lambda *arguments: 12.5)
     search = lambda: quillan.Quillan_Optimal_Base_Unit("c", "t", "EUR", 1000, 100, 500, "u")  # noqa: E731
-    with_output_dropped(monkeypatch)
     assert_no_leak(search, CALLS, watched=[candidates, *candidates])
     candidates_iterator = lambda *table: iter([1, 2])  # noqa: E731
     monkeypatch.setattr(quillan.Tavarin, "get_base_units", candidates_iterator)
     assert_no_leak(raising(TypeError, search), CALLS)
-
-
-def with_output_dropped(monkeypatch):
-    import io
-    import sys
-
-    monkeypatch.setattr(sys, "stdout", io.StringIO())
 
 
 def test_the_form_data(quillan, tmp_path):
@@ -151,3 +143,76 @@ def test_the_check_sees_a_leak_of_one_object_or_reference_per_call():
     handed_in = object()
     with pytest.raises(AssertionError, match="reference counts"):
         assert_no_leak(lambda: kept.append(handed_in), CALLS, watched=[handed_in])
+
+
+class Dealer:
+    """A dealer value of the host's, watched for its reference count."""
+
+    def __eq__(self, other):
+        return other is self
+
+    __hash__ = object.__hash__
+
+
+@pytest.fixture
+def table(quillan, monkeypatch):
+    """A scripted table where every session bets once on the first section and wins."""
+    from tests.session.fakes import Clock, Log, ScriptedTable, default_answers, graph_module
+
+    log = Log()
+    dealer = Dealer()
+    chips = {1: 1}
+    answers = {
+        **default_answers(),
+        "scan_data": lambda *arguments: [[32], dealer],
+        "detect_dealer": lambda *arguments: dealer,
+        "result_check": lambda *arguments: 32,
+        "find_best_combination": lambda *arguments: chips,
+    }
+    monkeypatch.setattr(quillan, "time", Clock(log))
+    monkeypatch.setattr(quillan, "Tavarin", ScriptedTable(log, answers))
+    monkeypatch.setattr(quillan, "Live_Graph", graph_module(log))
+    table = types.SimpleNamespace(log=log, answers=answers, dealer=dealer, chips=chips)
+    return table
+
+
+@pytest.fixture
+def quiet(monkeypatch):
+    """The session's console lines go nowhere (a buffer would grow with them)."""
+    import os
+    import sys
+
+    with open(os.devnull, "w") as sink:
+        monkeypatch.setattr(sys, "stdout", sink)
+        yield
+
+
+def test_the_live_session(quillan, table, quiet):
+    balance, goal, base_unit = Money(1000), Money(18), Money(1)
+
+    def session(live_stats):
+        table.log.clear()
+        quillan.Quillan_Strategy("C", "T", "EUR", base_unit, balance, goal, 300, 5, "a@b.c", "v", live_stats)
+
+    watched = [balance, goal, base_unit, table.dealer, table.chips]
+    assert_no_leak(lambda: session(False), 500, watched=watched)
+    assert_no_leak(lambda: session(True), 500, watched=watched)
+    table.answers["detect_dealer"] = lambda *arguments: 1 / 0
+    assert_no_leak(raising(ZeroDivisionError, lambda: session(False)), 500, watched=watched)
+    table.answers["scan_data"] = lambda *arguments: [[32], table.dealer, "extra"]
+    assert_no_leak(raising(ValueError, lambda: session(False)), 500, watched=watched)
+
+
+def test_a_session_with_bad_form_data(quillan, table, quiet, tmp_path, monkeypatch):
+    monkeypatch.setenv("APPDATA", str(tmp_path))
+    form = tmp_path / "Orvelle" / "form_data.txt"
+    form.parent.mkdir()
+
+    def session(text):
+        table.log.clear()
+        form.write_text(text)
+        quillan.Quillan_Strategy("C", "T", "EUR", 1, 1000, 18, 300, 0, "a@b.c", "v", False)
+
+    assert_no_leak(raising(ValueError, lambda: session('{"quillan_number": "12.5"}')), 500)
+    assert_no_leak(raising(ValueError, lambda: session('{"quillan_number": ')), 500)
+    assert_no_leak(lambda: session('{"quillan_number": 12}'), 500)
