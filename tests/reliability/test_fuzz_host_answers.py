@@ -2,7 +2,9 @@
 result or exception, and never crash or hang."""
 
 import contextlib
+import io
 import math
+import sys
 import types
 
 from hypothesis import assume, given, settings
@@ -114,3 +116,77 @@ def test_the_search_matches_plain_python(candidates, limits):
     expected = outcome(lambda: plain_search(candidates, limits, estimate))
     with replaced(Quillan, Tavarin=host, Quillan_Percentage=estimate), contextlib.redirect_stdout(None):
         assert outcome(lambda: Quillan.Quillan_Optimal_Base_Unit("c", "t", "EUR", *limits, "user")) == expected
+
+
+class OutOfAnswers(Exception):
+    """The scripted table has nothing more to say: ends a session that would go on."""
+
+
+def answering(values):
+    remaining = iter(values)
+
+    def answer(*arguments):
+        value = next(remaining, OutOfAnswers)
+        if value is OutOfAnswers:
+            raise OutOfAnswers
+        return value
+
+    return answer
+
+
+odd = st.one_of(answers, st.dictionaries(st.one_of(numbers, st.text(max_size=1)), st.one_of(numbers, st.none()),
+                                         max_size=3))
+results = st.one_of(st.integers(0, 36), answers)
+chips = st.one_of(
+    st.dictionaries(st.sampled_from([0.5, 1, 2, 5]), st.integers(0, 3), max_size=3),
+    st.dictionaries(numbers, st.one_of(st.integers(-2, 3), st.floats(), st.none()), max_size=2),
+    st.none(),
+    st.lists(st.integers(), max_size=2),
+)
+
+
+@BOUNDED
+@given(
+    scans=st.lists(st.one_of(st.tuples(st.lists(results, max_size=6), st.sampled_from(["Anna", "Boris"])), odd),
+                   min_size=1, max_size=3),
+    dealers=st.lists(st.one_of(st.sampled_from(["Anna", "Boris"]), odd), max_size=12),
+    numbers_drawn=st.lists(results, max_size=12),
+    combinations=st.lists(chips, max_size=6),
+    truths=st.lists(st.one_of(st.booleans(), odd), max_size=12),
+    max_bets=st.one_of(st.just([100]), odd),
+    money=st.tuples(money, money, money, money),
+)
+def test_the_session_survives_odd_host_answers(scans, dealers, numbers_drawn, combinations, truths, max_bets, money):
+    import Quillan
+
+    from tests.session.fakes import Clock, Log, ScriptedTable, graph_module
+
+    # Objects of the session's own, which nothing else holds, so that their
+    # reference counts show what the session does with them.
+    base_unit, initial_balance, goal, max_loss = (type(value)(repr(value)) for value in money)
+    combinations = [dict(item) if isinstance(item, dict) else item for item in combinations]
+    assume(not base_unit == 0)
+    log = Log()
+    table = {
+        "max_bets": max_bets,
+        "is_light": answering(truths[:2] + [False]),
+        "can_I_bet": answering(truths + [True] * 20),
+        "bet_time_closed": answering(list(reversed(truths)) + [True] * 20),
+        "chat_opened": True,
+        "scan_data": answering(scans),
+        "detect_dealer": answering(dealers),
+        "result_check": answering(numbers_drawn),
+        "find_best_combination": answering(combinations),
+        "format_time": lambda seconds: str(seconds),
+    }
+    handed_in = [base_unit, initial_balance, goal, max_loss, *(item for item in combinations if isinstance(item, dict))]
+    with replaced(Quillan, time=Clock(log), Tavarin=ScriptedTable(log, table), Live_Graph=graph_module(log)), \
+            contextlib.redirect_stdout(io.StringIO()):
+        log.clear()
+        before = [sys.getrefcount(item) for item in handed_in]
+        ended = outcome(lambda: Quillan.Quillan_Strategy("C", "T", "EUR", base_unit, initial_balance, goal,
+                                                         max_loss, 5, "a@b.c", "v", True))
+        log.clear()  # the log keeps what the session handed over
+        after = [sys.getrefcount(item) for item in handed_in]
+    assert ended == ("result", None) or not issubclass(ended[0], SystemError), ended
+    assert after == before
