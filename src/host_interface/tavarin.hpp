@@ -26,8 +26,14 @@ inline Ref adjust_length_section(Borrowed casino, Borrowed table, Borrowed lengt
 }
 
 inline Ref chat_opened(Borrowed casino, Borrowed table) { return call_host<"Tavarin", "chat_opened">(casino, table); }
-inline Ref click_at_chat(Borrowed casino, Borrowed table) { return call_host<"Tavarin", "click_at_chat">(casino, table); }
-inline Ref write_on_chat(Borrowed casino, Borrowed table) { return call_host<"Tavarin", "write_on_chat">(casino, table); }
+inline Ref click_at_chat(Borrowed casino, Borrowed table)
+{
+    return call_host<"Tavarin", "click_at_chat">(casino, table);
+}
+inline Ref write_on_chat(Borrowed casino, Borrowed table)
+{
+    return call_host<"Tavarin", "write_on_chat">(casino, table);
+}
 
 inline Ref scan_data(Borrowed casino, Borrowed table, Borrowed currency, Borrowed balance, Borrowed initial_balance,
                      Borrowed version, Borrowed number)
@@ -35,7 +41,10 @@ inline Ref scan_data(Borrowed casino, Borrowed table, Borrowed currency, Borrowe
     return call_host<"Tavarin", "scan_data">(casino, table, currency, balance, initial_balance, version, number);
 }
 
-inline Ref detect_dealer(Borrowed casino, Borrowed table) { return call_host<"Tavarin", "detect_dealer">(casino, table); }
+inline Ref detect_dealer(Borrowed casino, Borrowed table)
+{
+    return call_host<"Tavarin", "detect_dealer">(casino, table);
+}
 
 inline Ref result_check(Borrowed casino, Borrowed table, Borrowed one)
 {
@@ -48,8 +57,8 @@ inline Ref find_best_combination(Borrowed casino, Borrowed table, Borrowed curre
     return call_host<"Tavarin", "find_best_combination">(casino, table, currency, stake_per_number, version);
 }
 
-inline Ref click_at_base_unit(Borrowed casino, Borrowed table, Borrowed currency, Borrowed chip_value,
-                              Borrowed balance, Borrowed initial_balance, Borrowed version)
+inline Ref click_at_base_unit(Borrowed casino, Borrowed table, Borrowed currency, Borrowed chip_value, Borrowed balance,
+                              Borrowed initial_balance, Borrowed version)
 {
     return call_host<"Tavarin", "click_at_base_unit">(casino, table, currency, chip_value, balance, initial_balance,
                                                       version);
@@ -76,9 +85,8 @@ inline Ref send_email(Borrowed casino, Borrowed table, Borrowed to_addr, Borrowe
 {
     const Ref module = strategy::global<"Tavarin">();
     const Ref operation = support::attribute(module, support::str<"send_email">());
-    return support::call_with_keyword(operation, support::str<"from_addr">(), from_addr, casino, table, to_addr,
-                                      result, currency, base_unit, initial_balance, balance, goal, total_time,
-                                      strategy_name);
+    return support::call_with_keyword(operation, support::str<"from_addr">(), from_addr, casino, table, to_addr, result,
+                                      currency, base_unit, initial_balance, balance, goal, total_time, strategy_name);
 }
 
 inline Ref get_base_units(Borrowed casino, Borrowed table, Borrowed currency)

@@ -14,7 +14,7 @@ inline constexpr support::FunctionSpec add_code_after_line{{"add_code_after_line
                                                            &add_code_after_line_body};
 inline constexpr support::FunctionSpec add_code_after_two_lines{{"add_code_after_two_lines", insertion_parameters},
                                                                 &add_code_after_two_lines_body};
-inline constexpr support::FunctionSpec add_code_after_three_lines{
-    {"add_code_after_three_lines", insertion_parameters}, &add_code_after_three_lines_body};
+inline constexpr support::FunctionSpec add_code_after_three_lines{{"add_code_after_three_lines", insertion_parameters},
+                                                                  &add_code_after_three_lines_body};
 
 } // namespace installer

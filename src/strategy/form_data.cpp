@@ -29,9 +29,8 @@ Ref read_data_from_file_body(support::Arguments arguments)
         return Ref::own(Py_None);
     }
     const Ref file = support::call(frame.captured("open"), file_path, support::str<"r">());
-    return support::with_file(file, [](Borrowed opened) {
-        return support::call_method(global<"json">(), support::str<"load">(), opened);
-    });
+    return support::with_file(
+        file, [](Borrowed opened) { return support::call_method(global<"json">(), support::str<"load">(), opened); });
 }
 
 Ref process_quillan_body(support::Arguments arguments)

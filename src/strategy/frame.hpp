@@ -10,10 +10,6 @@ extern support::ModuleFrame frame;
 
 // The object bound to a module-level name now (host modules, standard
 // modules, the module's own functions).
-template <support::Literal Name>
-support::Ref global()
-{
-    return frame.lookup(support::str<Name>());
-}
+template <support::Literal Name> support::Ref global() { return frame.lookup(support::str<Name>()); }
 
 } // namespace strategy

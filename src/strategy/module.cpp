@@ -15,24 +15,14 @@ using support::method_definition;
 constexpr const char* captured_builtins[] = {"open", "print", "round", "range", "max"};
 
 constexpr support::Import imports[] = {
-    {"Tavarin", "Tavarin"},
-    {"time", "time"},
-    {"datetime", "datetime", "datetime"},
-    {"os", "os"},
-    {"Percentages", "Percentages"},
-    {"tkinter", "tk"},
-    {"tkinter", "messagebox", "messagebox"},
-    {"json", "json"},
+    {"Tavarin", "Tavarin"},         {"time", "time"},  {"datetime", "datetime", "datetime"},    {"os", "os"},
+    {"Percentages", "Percentages"}, {"tkinter", "tk"}, {"tkinter", "messagebox", "messagebox"}, {"json", "json"},
     {"Live_Graph", "Live_Graph"},
 };
 
 PyMethodDef* const functions[] = {
-    &method_definition<read_data_from_file>,
-    &method_definition<process_quillan>,
-    &method_definition<session>,
-    &method_definition<simulator>,
-    &method_definition<estimate>,
-    &method_definition<search>,
+    &method_definition<read_data_from_file>, &method_definition<process_quillan>, &method_definition<session>,
+    &method_definition<simulator>,           &method_definition<estimate>,        &method_definition<search>,
 };
 
 constexpr support::ModuleSpec quillan{"Quillan", captured_builtins, imports, functions, nullptr};

@@ -12,16 +12,12 @@
 
 namespace strategy {
 
-template <class Arithmetic>
-class Progression {
+template <class Arithmetic> class Progression {
 public:
     using Money = typename Arithmetic::Money;
     using Multiplier = typename Arithmetic::Multiplier;
 
-    explicit Progression(Money starting_balance)
-        : high_water_(std::move(starting_balance)), fibonacci_(fresh_list())
-    {
-    }
+    explicit Progression(Money starting_balance) : high_water_(std::move(starting_balance)), fibonacci_(fresh_list()) {}
 
     [[nodiscard]] const Multiplier& multiplier() const { return fibonacci_[index_]; }
 
@@ -78,8 +74,7 @@ public:
     }
 
 private:
-    template <class>
-    friend class Progression;
+    template <class> friend class Progression;
 
     static std::vector<Multiplier> fresh_list()
     {

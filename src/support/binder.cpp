@@ -2,7 +2,6 @@
 
 #include "error.hpp"
 
-
 namespace support {
 
 namespace {

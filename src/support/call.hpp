@@ -10,13 +10,12 @@
 namespace support {
 
 // callable(arguments...), all by position.
-template <class... Arguments>
-Ref call(Borrowed callable, const Arguments&... arguments)
+template <class... Arguments> Ref call(Borrowed callable, const Arguments&... arguments)
 {
     // The leading slot lets the callee borrow it (PY_VECTORCALL_ARGUMENTS_OFFSET).
     PyObject* vector[] = {nullptr, Borrowed(arguments).get()...};
-    return check(PyObject_Vectorcall(callable.get(), vector + 1,
-                                     sizeof...(Arguments) | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr));
+    return check(PyObject_Vectorcall(callable.get(), vector + 1, sizeof...(Arguments) | PY_VECTORCALL_ARGUMENTS_OFFSET,
+                                     nullptr));
 }
 
 // callable(arguments..., keyword=value).
@@ -25,8 +24,8 @@ Ref call_with_keyword(Borrowed callable, Borrowed keyword, Borrowed value, const
 {
     PyObject* vector[] = {nullptr, Borrowed(arguments).get()..., value.get()};
     Ref names = check(PyTuple_Pack(1, keyword.get()));
-    return check(PyObject_Vectorcall(callable.get(), vector + 1,
-                                     sizeof...(Arguments) | PY_VECTORCALL_ARGUMENTS_OFFSET, names.get()));
+    return check(PyObject_Vectorcall(callable.get(), vector + 1, sizeof...(Arguments) | PY_VECTORCALL_ARGUMENTS_OFFSET,
+                                     names.get()));
 }
 
 [[nodiscard]] inline Ref attribute(Borrowed object, Borrowed name)
@@ -35,12 +34,11 @@ Ref call_with_keyword(Borrowed callable, Borrowed keyword, Borrowed value, const
 }
 
 // object.name(arguments...), all by position.
-template <class... Arguments>
-Ref call_method(Borrowed object, Borrowed name, const Arguments&... arguments)
+template <class... Arguments> Ref call_method(Borrowed object, Borrowed name, const Arguments&... arguments)
 {
     PyObject* vector[] = {object.get(), Borrowed(arguments).get()...};
-    return check(PyObject_VectorcallMethod(name.get(), vector, (1 + sizeof...(Arguments)) | PY_VECTORCALL_ARGUMENTS_OFFSET,
-                                           nullptr));
+    return check(PyObject_VectorcallMethod(name.get(), vector,
+                                           (1 + sizeof...(Arguments)) | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr));
 }
 
 } // namespace support

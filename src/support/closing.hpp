@@ -27,8 +27,7 @@ inline void close_after_failure(Borrowed file) noexcept
 
 } // namespace detail
 
-template <class Block>
-auto with_file(Borrowed file, Block&& block)
+template <class Block> auto with_file(Borrowed file, Block&& block)
 {
     try {
         auto result = block(file);

@@ -16,8 +16,7 @@ struct PythonError {};
 [[noreturn]] inline void throw_python_error() { throw PythonError{}; }
 
 // Sets `type` with a message formatted by PyErr_Format, and throws.
-template <class... Values>
-[[noreturn]] void raise(PyObject* type, const char* format, Values... values)
+template <class... Values> [[noreturn]] void raise(PyObject* type, const char* format, Values... values)
 {
     PyErr_Format(type, format, values...);
     throw_python_error();
@@ -45,8 +44,7 @@ inline int check_status(int status)
 [[nodiscard]] inline bool is_true(Borrowed object) { return check_status(PyObject_IsTrue(object.get())) != 0; }
 
 // Runs `body` and turns what it throws into the C API's error convention.
-template <class Body>
-PyObject* at_boundary(Body&& body) noexcept
+template <class Body> PyObject* at_boundary(Body&& body) noexcept
 {
     try {
         return body().release();

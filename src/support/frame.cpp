@@ -4,7 +4,6 @@
 #include "error.hpp"
 #include "interned.hpp"
 
-
 #include <algorithm>
 #include <cstdio>
 
@@ -182,8 +181,9 @@ void ModuleFrame::warn_on_version_mismatch() const
     if (major == 3 && minor == 12) {
         return;
     }
-    check_status(PyErr_WarnFormat(nullptr, 1, "compile time Python version %d.%d of module '%.100s' %s runtime version %d.%d",
-                                  3, 12, spec_.name, "does not match", major, minor));
+    check_status(PyErr_WarnFormat(nullptr, 1,
+                                  "compile time Python version %d.%d of module '%.100s' %s runtime version %d.%d", 3,
+                                  12, spec_.name, "does not match", major, minor));
 }
 
 void ModuleFrame::register_as_loaded(Borrowed module) const
@@ -211,9 +211,8 @@ void ModuleFrame::run_imports()
 {
     for (const Import& statement : spec_.imports) {
         Ref module_name = interned(statement.module);
-        Ref value = statement.attribute == nullptr
-                        ? import_module(module_name, globals())
-                        : import_from(module_name, interned(statement.attribute), globals());
+        Ref value = statement.attribute == nullptr ? import_module(module_name, globals())
+                                                   : import_from(module_name, interned(statement.attribute), globals());
         check_status(PyDict_SetItem(globals().get(), interned(statement.bound_as).get(), value.get()));
     }
 }

@@ -78,8 +78,7 @@ private:
 };
 
 // The definition returned by the module's PyInit_ function.
-template <ModuleFrame& Frame>
-struct ModuleDefinition {
+template <ModuleFrame& Frame> struct ModuleDefinition {
     static PyObject* create(PyObject* import_spec, PyModuleDef* /*definition*/) { return Frame.create(import_spec); }
     static int exec(PyObject* module) { return Frame.exec(module); }
 

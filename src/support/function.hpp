@@ -35,8 +35,7 @@ PyObject* call_function(PyObject* /*module*/, PyObject* positional, PyObject* ke
 // parameters; the documentation text after it is empty.
 std::string text_signature(const Signature& signature);
 
-template <const FunctionSpec& Spec>
-const char* documentation()
+template <const FunctionSpec& Spec> const char* documentation()
 {
     static const std::string text = text_signature(Spec.signature);
     return text.c_str();
@@ -58,11 +57,9 @@ namespace support {
 
 // Whether `object` is a function made from `Spec`: then calling its body
 // directly is the same as calling the object.
-template <const FunctionSpec& Spec>
-bool is_function(Borrowed object) noexcept
+template <const FunctionSpec& Spec> bool is_function(Borrowed object) noexcept
 {
-    return PyCFunction_Check(object.get()) &&
-           PyCFunction_GET_FUNCTION(object.get()) == method_definition<Spec>.ml_meth;
+    return PyCFunction_Check(object.get()) && PyCFunction_GET_FUNCTION(object.get()) == method_definition<Spec>.ml_meth;
 }
 
 } // namespace support

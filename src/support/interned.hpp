@@ -9,8 +9,7 @@
 
 namespace support {
 
-template <std::size_t Size>
-struct Literal {
+template <std::size_t Size> struct Literal {
     char text[Size]{};
     constexpr Literal(const char (&source)[Size]) { std::copy_n(source, Size, text); }
 };
@@ -18,8 +17,7 @@ struct Literal {
 PyObject* make_interned(const char* text);
 
 // str<"Tavarin">() is the interned string "Tavarin".
-template <Literal Text>
-Borrowed str()
+template <Literal Text> Borrowed str()
 {
     static PyObject* const interned = make_interned(Text.text);
     return interned;

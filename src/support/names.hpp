@@ -18,7 +18,7 @@ public:
     [[nodiscard]] Borrowed globals() const noexcept { return globals_; }
 
 private:
-    Borrowed globals_;   // kept alive by the module frame that owns this namespace
+    Borrowed globals_; // kept alive by the module frame that owns this namespace
     Borrowed builtins_;
 };
 
