@@ -1,11 +1,41 @@
 // The host's simulated wheel.
 #pragma once
 
-#include "host_interface/host_call.hpp"
+#include "strategy/frame.hpp"
+#include "support/call.hpp"
+#include "support/error.hpp"
+#include "support/interned.hpp"
 
 namespace host_interface::percentages {
 
-// The winning number of one random spin.
-inline support::Ref spin_wheel() { return call_host<"Percentages", "spin_wheel">(); }
+namespace detail {
+
+// wheel.spin_wheel, looked up now. The module type defines no attribute of
+// that name, so on a plain module it is the module dictionary's entry; the
+// simulator asks for it at every spin, and reading the dictionary directly
+// skips the generic attribute machinery. Anything else, a missing entry
+// included, takes the generic way, with its own errors and __getattr__.
+inline support::Ref spin_wheel_of(support::Borrowed wheel)
+{
+    const support::Borrowed name = support::str<"spin_wheel">();
+    if (PyModule_CheckExact(wheel.get())) {
+        if (PyObject* found = PyDict_GetItemWithError(PyModule_GetDict(wheel.get()), name.get())) {
+            return support::Ref::own(found);
+        }
+        if (PyErr_Occurred()) {
+            support::throw_python_error();
+        }
+    }
+    return support::attribute(wheel, name);
+}
+
+} // namespace detail
+
+// The winning number of one random spin, from the Percentages module bound now.
+inline support::Ref spin_wheel()
+{
+    const support::Ref wheel = strategy::global<"Percentages">();
+    return support::call(detail::spin_wheel_of(wheel));
+}
 
 } // namespace host_interface::percentages

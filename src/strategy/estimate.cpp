@@ -13,16 +13,29 @@ using support::Ref;
 
 constexpr long repetition = 10000;
 
-// One run through whatever Quillan_Simulator is bound to now; the module's own
-// simulator is run natively, which is the same as calling it.
-bool run_reaches_goal(support::Arguments money)
+bool answers_yes(Borrowed simulator_now, support::Arguments money)
 {
-    const Ref simulator_now = global<"Quillan_Simulator">();
-    if (support::is_function<simulator>(simulator_now)) {
-        return simulate_session(money[0], money[1], money[2], money[3]);
-    }
     const Ref answer = support::call(simulator_now, money[0], money[1], money[2], money[3]);
     return support::is_true(support::check(PyObject_RichCompare(answer.get(), support::str<"yes">().get(), Py_EQ)));
+}
+
+// One run through whatever Quillan_Simulator is bound to now; the module's own
+// simulator is run natively, which is the same as calling it. Every run pays
+// for this lookup, so the binding is read straight from the namespace (the
+// builtins only when it is missing there) and borrowed while it is only compared.
+bool run_reaches_goal(support::Arguments money, SimulatedSessions& own_sessions)
+{
+    PyObject* bound = PyDict_GetItemWithError(frame.globals().get(), support::str<"Quillan_Simulator">().get());
+    if (bound == nullptr) {
+        if (PyErr_Occurred()) {
+            support::throw_python_error();
+        }
+        return answers_yes(global<"Quillan_Simulator">(), money);
+    }
+    if (support::is_function<simulator>(bound)) {
+        return own_sessions.reaches_goal();
+    }
+    return answers_yes(Ref::own(bound), money);
 }
 
 } // namespace
@@ -33,9 +46,10 @@ Ref estimate_body(support::Arguments arguments)
         support::call(frame.captured("print"), support::str<"Please wait while calculating the probability ...">());
     }
     const support::Arguments money = arguments.first(4);
+    SimulatedSessions own_sessions(money[0], money[1], money[2], money[3]);
     long result = 0;
     for (long run = 0; run < repetition; ++run) {
-        result += run_reaches_goal(money) ? 1 : 0;
+        result += run_reaches_goal(money, own_sessions) ? 1 : 0;
     }
     return support::check(PyFloat_FromDouble(static_cast<double>(result * 100) / static_cast<double>(repetition)));
 }

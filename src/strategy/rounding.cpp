@@ -27,9 +27,15 @@ double nearest_even(double lower) noexcept { return std::fmod(lower, 2.0) == 0.0
 // The integer nearest to the exact value of 100 * x, ties to even.
 double cents(double x) noexcept
 {
-    // The rounded product is within a fraction of a unit of the exact one, so
-    // the answer is this candidate or one of its neighbours.
-    const double candidate = std::nearbyint(x * 100.0);
+    // Below the fast path's limit the rounded product is within 1/16 of the
+    // exact one. A candidate that close to it is the nearest integer, which
+    // settles almost every amount without the exact tests; otherwise the
+    // answer is this candidate or one of its neighbours.
+    const double product = x * 100.0;
+    const double candidate = std::nearbyint(product);
+    if (std::fabs(product - candidate) < 0.375) {
+        return candidate;
+    }
     const int above = side_of_midpoint(x, 2.0 * candidate + 1.0);
     if (above > 0) {
         return candidate + 1.0;

@@ -3,12 +3,30 @@
 
 #include "support/function.hpp"
 
+#include <memory>
+
 namespace strategy {
 
-// Whether the simulated session reached its goal ("yes"), as
-// Quillan_Simulator answers for the same arguments.
-bool simulate_session(support::Borrowed base_unit, support::Borrowed initial_balance, support::Borrowed goal,
+// The simulated sessions of one set of arguments, each as Quillan_Simulator
+// plays it. The estimate plays the same arguments 10000 times in a row, so the
+// choice between native and interpreter arithmetic is made once, and each
+// session starts afresh without allocating.
+class SimulatedSessions {
+public:
+    SimulatedSessions(support::Borrowed base_unit, support::Borrowed initial_balance, support::Borrowed goal,
                       support::Borrowed max_loss);
+    ~SimulatedSessions();
+    SimulatedSessions(const SimulatedSessions&) = delete;
+    SimulatedSessions& operator=(const SimulatedSessions&) = delete;
+
+    // Plays one session from the start: whether it reached its goal ("yes").
+    bool reaches_goal();
+
+    class Player;
+
+private:
+    std::unique_ptr<Player> player_;
+};
 
 support::Ref simulator_body(support::Arguments arguments);
 
