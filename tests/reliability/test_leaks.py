@@ -1,6 +1,7 @@
 """Repeated calls on main and error paths leave nothing behind."""
 
 import json
+import sys
 import types
 
 import pytest
@@ -139,10 +140,17 @@ def failing_replace(source, target):
 def test_the_check_sees_a_leak_of_one_object_or_reference_per_call():
     kept = []
     with pytest.raises(AssertionError, match="grow"):
-        assert_no_leak(lambda: kept.append(object()), CALLS)
+        assert_no_leak(lambda: kept.append([]), CALLS)
     handed_in = object()
     with pytest.raises(AssertionError, match="reference counts"):
         assert_no_leak(lambda: kept.append(handed_in), CALLS, watched=[handed_in])
+
+
+@pytest.mark.skipif(sys.getallocatedblocks() == 0, reason="the allocator in use (malloc) does not count its blocks")
+def test_the_check_sees_a_leak_of_one_block_per_call():
+    kept = []
+    with pytest.raises(AssertionError, match="allocated blocks grow"):
+        assert_no_leak(lambda: kept.append(object()), CALLS)
 
 
 class Dealer:
