@@ -13,8 +13,8 @@ namespace {
 
 Ref interned(const char* text) { return check(PyUnicode_InternFromString(text)); }
 
-// The specification attribute `from`, copied to the module as `to`; skipped
-// when the specification lacks it (or, unless allowed, when it is None).
+// The import spec's attribute `from`, copied to the module as `to`; skipped
+// when the import spec lacks it (or, unless allowed, when it is None).
 void copy_spec_attribute(Borrowed import_spec, Borrowed module_dict, const char* from, const char* to, bool allow_none)
 {
     PyObject* value = PyObject_GetAttrString(import_spec.get(), from);

@@ -2,7 +2,7 @@
 // both modules of this project.
 //
 // Create step: one interpreter per process; the module object of the process
-// is handed out again on a later import; the import specification's
+// is handed out again on a later import; the import spec's
 // attributes are copied. Exec step: the module body, run once per process:
 // builtins, version check, registration as loaded, captured built-ins, the
 // imports in order, the functions, then whatever else the module's body does.
