@@ -1,18 +1,35 @@
-"""Random argument lists against a small model of the binding rules."""
+"""Random argument lists for every function, against a small model of the
+binding rules and their messages."""
 
+import contextlib
+import io
+import types
+
+import pytest
 from hypothesis import given, settings
 from hypothesis import strategies as st
 
-# Each function with its parameters and a value for which its body is quick
-# and certain: (parameters, harmless value, result with every parameter bound to it).
+MISSING_FILE = "/nonexistent/form_data.txt"
+
+# Each function with its parameters, one value for all of them with which
+# its body is quick and certain, and what the body then gives (a result, or
+# the type of the error it raises).
 FUNCTIONS = {
+    "read_data_from_file": (["file_path"], MISSING_FILE, FileNotFoundError),
+    "process_quillan": (["data"], {}, None),
+    "Quillan_Strategy": (["casino", "table", "currency", "base_unit", "initial_balance", "goal", "max_loss",
+                          "number", "to_addr", "version", "liveStats"], 0, ValueError),  # a zero base unit
     "Quillan_Simulator": (["base_unit", "initial_balance", "goal", "max_loss"], 0, "yes"),
     "Quillan_Percentage": (["base_unit", "initial_balance", "goal", "max_loss", "username", "already_checked"],
                            0, 100.0),
-    "process_quillan": (["data"], {}, None),
+    "Quillan_Optimal_Base_Unit": (["casino", "table", "currency", "initial_balance", "goal", "max_loss",
+                                   "username"], 0, ValueError),  # no candidates
+    "add_code_after_line": (["file_path", "code_to_add", "target_line"], MISSING_FILE, None),
+    "add_code_after_two_lines": (["file_path", "code_to_add", "target_line"], MISSING_FILE, None),
+    "add_code_after_three_lines": (["file_path", "code_to_add", "target_line"], MISSING_FILE, None),
 }
 
-BOUNDED = settings(max_examples=400, deadline=1000, derandomize=True)
+BOUNDED = settings(max_examples=600, deadline=1000, derandomize=True)
 
 
 def expected_refusal(name, parameters, positional, keywords):
@@ -41,25 +58,47 @@ def expected_refusal(name, parameters, positional, keywords):
 
 @st.composite
 def calls(draw):
+    """Calls that bind about as often as not: some parameters by position, the
+    rest (or some of them) by keyword in any order, and now and then a
+    keyword too many, repeated, or not a string."""
     name = draw(st.sampled_from(sorted(FUNCTIONS)))
     parameters, value, _ = FUNCTIONS[name]
-    positional = [value] * draw(st.integers(0, len(parameters) + 2))
-    keys = st.one_of(st.sampled_from(parameters), st.text(min_size=1, max_size=6), st.integers(-3, 3))
-    keywords = {key: value for key in draw(st.lists(keys, max_size=len(parameters) + 2, unique=True))}
-    return name, positional, keywords
+    positional = [value] * draw(st.integers(0, len(parameters) + 1))
+    named = draw(st.permutations(parameters[len(positional):]))
+    if draw(st.booleans()):
+        named = named[: draw(st.integers(0, len(named)))]
+    extra_keys = st.one_of(st.sampled_from(parameters), st.text(min_size=1, max_size=6), st.integers(-3, 3))
+    extras = [key for key in draw(st.lists(extra_keys, max_size=2, unique=True)) if key not in named]
+    keys = extras + named if draw(st.booleans()) else named + extras
+    return name, positional, {key: value for key in keys}
+
+
+@pytest.fixture(scope="module")
+def modules(installer):
+    import Quillan
+
+    return {"Quillan": Quillan, "Add_strategy_Quillan": installer}
 
 
 @BOUNDED
-@given(calls())
-def test_binding_follows_the_model(call):
-    import Quillan as quillan
-
+@given(call=calls())
+def test_binding_follows_the_model(modules, call):
     name, positional, keywords = call
-    parameters, _, result = FUNCTIONS[name]
+    parameters, _, body_gives = FUNCTIONS[name]
+    module = modules["Add_strategy_Quillan" if name.startswith("add_code") else "Quillan"]
     refusal = expected_refusal(name, parameters, positional, keywords)
+    no_candidates = types.SimpleNamespace(get_base_units=lambda *table: [])
+    quillan = modules["Quillan"]
+    saved = quillan.Tavarin
+    quillan.Tavarin = no_candidates
     try:
-        answer = getattr(quillan, name)(*positional, **keywords)
+        with contextlib.redirect_stdout(io.StringIO()):
+            answer = getattr(module, name)(*positional, **keywords)
     except TypeError as error:
         assert str(error) == refusal
+    except Exception as error:
+        assert refusal is None and isinstance(body_gives, type) and isinstance(error, body_gives), error
     else:
-        assert refusal is None and answer == result
+        assert refusal is None and answer == body_gives
+    finally:
+        quillan.Tavarin = saved
