@@ -136,25 +136,34 @@ def answering(values):
 
 odd = st.one_of(answers, st.dictionaries(st.one_of(numbers, st.text(max_size=1)), st.one_of(numbers, st.none()),
                                          max_size=3))
-results = st.one_of(st.integers(0, 36), answers)
-chips = st.one_of(
-    st.dictionaries(st.sampled_from([0.5, 1, 2, 5]), st.integers(0, 3), max_size=3),
-    st.dictionaries(numbers, st.one_of(st.integers(-2, 3), st.floats(), st.none()), max_size=2),
-    st.none(),
-    st.lists(st.integers(), max_size=2),
-)
+
+
+def mostly(sane, weight=4):
+    """Sane answers `weight` times in `weight` + 1, so that sessions get far; odd ones now and then."""
+    return st.integers(0, weight).flatmap(lambda draw: odd if draw == weight else sane)
+
+
+results = mostly(st.integers(0, 36))
+chips = mostly(st.dictionaries(st.sampled_from([0.5, 1, 2, 5]), st.integers(0, 3), min_size=1, max_size=3), 2)
+sane_money = st.one_of(st.integers(1, 300), st.integers(0, 30000).map(lambda cents: cents / 100))
+
+
+def fresh(value):
+    """An equal number that nothing else holds."""
+    return type(value)(repr(value)) if type(value) in (int, float) else value
 
 
 @BOUNDED
 @given(
-    scans=st.lists(st.one_of(st.tuples(st.lists(results, max_size=6), st.sampled_from(["Anna", "Boris"])), odd),
+    scans=st.lists(mostly(st.tuples(st.lists(results, max_size=6), st.sampled_from(["Anna", "Boris"])), 8),
                    min_size=1, max_size=3),
-    dealers=st.lists(st.one_of(st.sampled_from(["Anna", "Boris"]), odd), max_size=12),
+    dealers=st.lists(mostly(st.sampled_from(["Anna", "Anna", "Boris"])), max_size=12),
     numbers_drawn=st.lists(results, max_size=12),
     combinations=st.lists(chips, max_size=6),
-    truths=st.lists(st.one_of(st.booleans(), odd), max_size=12),
-    max_bets=st.one_of(st.just([100]), odd),
-    money=st.tuples(money, money, money, money),
+    truths=st.lists(mostly(st.booleans()), max_size=12),
+    max_bets=mostly(st.just([100]), 10),
+    money=st.tuples(mostly(sane_money, 12), mostly(st.integers(500, 2000), 12), mostly(sane_money, 12),
+                    mostly(sane_money, 12)),
 )
 def test_the_session_survives_odd_host_answers(scans, dealers, numbers_drawn, combinations, truths, max_bets, money):
     import Quillan
@@ -163,7 +172,7 @@ def test_the_session_survives_odd_host_answers(scans, dealers, numbers_drawn, co
 
     # Objects of the session's own, which nothing else holds, so that their
     # reference counts show what the session does with them.
-    base_unit, initial_balance, goal, max_loss = (type(value)(repr(value)) for value in money)
+    base_unit, initial_balance, goal, max_loss = (fresh(value) for value in money)
     combinations = [dict(item) if isinstance(item, dict) else item for item in combinations]
     assume(not base_unit == 0)
     log = Log()
@@ -179,7 +188,8 @@ def test_the_session_survives_odd_host_answers(scans, dealers, numbers_drawn, co
         "find_best_combination": answering(combinations),
         "format_time": lambda seconds: str(seconds),
     }
-    handed_in = [base_unit, initial_balance, goal, max_loss, *(item for item in combinations if isinstance(item, dict))]
+    handed_in = [*(value for value in (base_unit, initial_balance, goal, max_loss) if type(value) in (int, float)),
+                 *(item for item in combinations if isinstance(item, dict))]
     with replaced(Quillan, time=Clock(log), Tavarin=ScriptedTable(log, table), Live_Graph=graph_module(log)), \
             contextlib.redirect_stdout(io.StringIO()):
         log.clear()
