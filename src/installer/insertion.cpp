@@ -4,8 +4,10 @@
 #include "installer/rewrite.hpp"
 #include "support/call.hpp"
 #include "support/closing.hpp"
+#include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
+#include "support/lists.hpp"
 
 namespace installer {
 
@@ -38,7 +40,7 @@ Py_ssize_t lines_copied(Placement placement)
     return 0;
 }
 
-void append(Borrowed list, Borrowed item) { check_status(PyList_Append(list.get(), item.get())); }
+using support::append;
 
 Ref read_lines(Borrowed file_path)
 {
@@ -46,11 +48,6 @@ Ref read_lines(Borrowed file_path)
     const Ref lines =
         support::with_file(file, [](Borrowed opened) { return support::call_method(opened, str<"readlines">()); });
     return check(PySequence_List(lines.get()));
-}
-
-bool holds_anchor(Borrowed line, Borrowed target_line)
-{
-    return check_status(PySequence_Contains(line.get(), target_line.get())) != 0;
 }
 
 Ref without_line_feed(Borrowed line)
@@ -95,12 +92,12 @@ void insert_after(Placement placement, Borrowed lines, Py_ssize_t anchor, Borrow
 // their own place too.
 Ref with_insertion(Placement placement, Borrowed lines, Borrowed code_to_add, Borrowed target_line)
 {
-    const Ref new_lines = check(PyList_New(0));
+    const Ref new_lines = support::make_list({});
     bool found = false;
     for (Py_ssize_t index = 0; index < PyList_GET_SIZE(lines.get()); ++index) {
         const Borrowed line = PyList_GET_ITEM(lines.get(), index);
         append(new_lines, line);
-        if (!found && holds_anchor(line, target_line)) {
+        if (!found && support::contains(line, target_line)) {
             insert_after(placement, lines, index, new_lines, code_to_add);
             found = true;
         }

@@ -1,8 +1,10 @@
 #include "installer/installation.hpp"
 
 #include "installer/fragments.hpp"
+#include "installer/frame.hpp"
 #include "support/call.hpp"
 #include "support/closing.hpp"
+#include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
 
@@ -17,19 +19,6 @@ using support::call_method;
 using support::check_status;
 using support::Ref;
 using support::str;
-
-// The object bound to `name`, or an empty reference when it has none.
-Ref optional_attribute(Borrowed object, Borrowed name)
-{
-    if (PyObject* value = PyObject_GetAttr(object.get(), name.get())) {
-        return Ref::steal(value);
-    }
-    if (PyErr_ExceptionMatches(PyExc_AttributeError) == 0) {
-        support::throw_python_error();
-    }
-    PyErr_Clear();
-    return Ref();
-}
 
 class Installation {
 public:
@@ -64,8 +53,6 @@ private:
         check_status(PyDict_SetItem(module_.globals().get(), name.get(), value.get()));
     }
 
-    [[nodiscard]] Ref os_path() const { return attribute(global(str<"os">()), str<"path">()); }
-
     [[nodiscard]] Ref joined(Borrowed folder, Borrowed name) const
     {
         return call_method(os_path(), str<"join">(), folder, name);
@@ -77,7 +64,7 @@ private:
     {
         const Ref module_file = call_method(os_path(), str<"abspath">(), global(str<"__file__">()));
         Ref folder = call_method(os_path(), str<"dirname">(), module_file);
-        Ref frozen = optional_attribute(global(str<"sys">()), str<"_MEIPASS">());
+        Ref frozen = support::attribute_if_present(global(str<"sys">()), str<"_MEIPASS">());
         return frozen ? frozen : folder;
     }
 
@@ -104,7 +91,7 @@ private:
     {
         try {
             const Ref text = read_whole(open_for_reading(path));
-            return check_status(PySequence_Contains(text.get(), fragment.get())) != 0;
+            return support::contains(text, fragment);
         } catch (const support::PythonError&) {
             if (PyErr_ExceptionMatches(PyExc_Exception) == 0) {
                 throw;
@@ -128,6 +115,6 @@ private:
 
 } // namespace
 
-void install(const support::ModuleFrame& frame) { Installation(frame).run(); }
+void install(const support::ModuleFrame& module) { Installation(module).run(); }
 
 } // namespace installer

@@ -5,6 +5,6 @@
 
 namespace installer {
 
-void install(const support::ModuleFrame& frame);
+void install(const support::ModuleFrame& module);
 
 } // namespace installer

@@ -21,10 +21,6 @@ using support::check;
 using support::Ref;
 using support::str;
 
-Ref os() { return frame.lookup(str<"os">()); }
-
-Ref os_path() { return attribute(os(), str<"path">()); }
-
 // A trial open for writing, without truncating, fails wherever writing the
 // file in place would have failed (a read-only file, a read-only file system),
 // with the same error; the rename alone would not be stopped by either.

@@ -14,6 +14,7 @@
 #include "strategy/frame.hpp"
 #include "strategy/rounding.hpp"
 #include "support/call.hpp"
+#include "support/comparison.hpp"
 #include "support/error.hpp"
 
 #include <cstdint>
@@ -108,21 +109,15 @@ struct ObjectArithmetic {
     }
     // The built-in round taken at load, with two digits.
     static Ref round_cents(Borrowed amount) { return support::call(frame.captured("round"), amount, small_int(2)); }
-    static bool at_least(Borrowed a, Borrowed b) { return compare(a, b, Py_GE); }
-    static bool below(Borrowed a, Borrowed b) { return compare(a, b, Py_LT); }
-    static bool above(Borrowed a, Borrowed b) { return compare(a, b, Py_GT); }
-    static bool is_zero(Borrowed a) { return compare(a, small_int(0), Py_EQ); }
+    static bool at_least(Borrowed a, Borrowed b) { return support::compares(a, Py_GE, b); }
+    static bool below(Borrowed a, Borrowed b) { return support::compares(a, Py_LT, b); }
+    static bool above(Borrowed a, Borrowed b) { return support::compares(a, Py_GT, b); }
+    static bool is_zero(Borrowed a) { return support::equal(a, small_int(0)); }
 
     static Ref sum(Borrowed a, Borrowed b) { return add(a, b); }
     static Ref multiplier(int value) { return small_int(value); }
 
     static Ref small_int(long value) { return support::check(PyLong_FromLong(value)); }
-
-private:
-    static bool compare(Borrowed a, Borrowed b, int operation)
-    {
-        return support::is_true(support::check(PyObject_RichCompare(a.get(), b.get(), operation)));
-    }
 };
 
 } // namespace strategy

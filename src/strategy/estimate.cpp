@@ -3,6 +3,7 @@
 #include "strategy/frame.hpp"
 #include "strategy/simulator.hpp"
 #include "support/call.hpp"
+#include "support/comparison.hpp"
 
 namespace strategy {
 
@@ -16,7 +17,7 @@ constexpr long repetition = 10000;
 bool answers_yes(Borrowed simulator_now, support::Arguments money)
 {
     const Ref answer = support::call(simulator_now, money[0], money[1], money[2], money[3]);
-    return support::is_true(support::check(PyObject_RichCompare(answer.get(), support::str<"yes">().get(), Py_EQ)));
+    return support::equal(answer, support::str<"yes">());
 }
 
 // One run through whatever Quillan_Simulator is bound to now; the module's own

@@ -3,6 +3,7 @@
 #include "strategy/frame.hpp"
 #include "support/call.hpp"
 #include "support/closing.hpp"
+#include "support/comparison.hpp"
 
 namespace strategy {
 
@@ -15,8 +16,7 @@ bool is_empty_file(Borrowed file_path)
 {
     const Ref status = support::call_method(global<"os">(), support::str<"stat">(), file_path);
     const Ref size = support::attribute(status, support::str<"st_size">());
-    const Ref zero = support::check(PyLong_FromLong(0));
-    return support::is_true(support::check(PyObject_RichCompare(size.get(), zero.get(), Py_EQ)));
+    return support::equal(size, support::check(PyLong_FromLong(0)));
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "host_interface/tavarin.hpp"
 #include "strategy/frame.hpp"
 #include "support/call.hpp"
+#include "support/comparison.hpp"
+#include "support/iteration.hpp"
+#include "support/lists.hpp"
 
 namespace strategy {
 
@@ -18,17 +21,13 @@ struct Limits {
     Borrowed username;
 };
 
-bool at_most(Borrowed value, Borrowed limit)
-{
-    return support::is_true(support::check(PyObject_RichCompare(value.get(), limit.get(), Py_LE)));
-}
-
 // A candidate is estimated only when it fits within the goal, the starting
 // balance and the loss limit, tested in that order.
 bool is_eligible(Borrowed base_unit, const Limits& limits)
 {
-    return at_most(base_unit, limits.goal) && at_most(base_unit, limits.initial_balance) &&
-           at_most(base_unit, limits.max_loss);
+    return support::compares(base_unit, Py_LE, limits.goal) &&
+           support::compares(base_unit, Py_LE, limits.initial_balance) &&
+           support::compares(base_unit, Py_LE, limits.max_loss);
 }
 
 Ref estimate_of(Borrowed base_unit, const Limits& limits)
@@ -42,14 +41,10 @@ Ref estimate_of(Borrowed base_unit, const Limits& limits)
 
 Ref estimates_of(Borrowed base_units, const Limits& limits)
 {
-    Ref percentages = support::check(PyList_New(0));
-    const Ref candidates = support::check(PyObject_GetIter(base_units.get()));
-    while (PyObject* next = PyIter_Next(candidates.get())) {
-        const Ref base_unit = Ref::steal(next);
-        support::check_status(PyList_Append(percentages.get(), estimate_of(base_unit, limits).get()));
-    }
-    if (PyErr_Occurred()) {
-        support::throw_python_error();
+    Ref percentages = support::make_list({});
+    const Ref candidates = support::iterator_of(base_units);
+    while (const Ref base_unit = support::next_item(candidates)) {
+        support::append(percentages, estimate_of(base_unit, limits));
     }
     return percentages;
 }

@@ -24,8 +24,7 @@ using support::Ref;
 {
     const Ref one = ObjectArithmetic::small_int(1);
     const Ref eighteen = ObjectArithmetic::small_int(18);
-    return support::is_true(support::check(PyObject_RichCompare(one.get(), result.get(), Py_LE))) &&
-           support::is_true(support::check(PyObject_RichCompare(result.get(), eighteen.get(), Py_LE)));
+    return support::compares(one, Py_LE, result) && support::compares(result, Py_LE, eighteen);
 }
 
 // A spin is won when 1 <= result <= 18.

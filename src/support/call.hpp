@@ -33,6 +33,20 @@ Ref call_with_keyword(Borrowed callable, Borrowed keyword, Borrowed value, const
     return check(PyObject_GetAttr(object.get(), name.get()));
 }
 
+// object.name, or an empty reference when the object has no such attribute;
+// any other error propagates.
+[[nodiscard]] inline Ref attribute_if_present(Borrowed object, Borrowed name)
+{
+    if (PyObject* value = PyObject_GetAttr(object.get(), name.get())) {
+        return Ref::steal(value);
+    }
+    if (PyErr_ExceptionMatches(PyExc_AttributeError) == 0) {
+        throw_python_error();
+    }
+    PyErr_Clear();
+    return Ref();
+}
+
 // object.name(arguments...), all by position.
 template <class... Arguments> Ref call_method(Borrowed object, Borrowed name, const Arguments&... arguments)
 {

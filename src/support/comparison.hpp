@@ -1,4 +1,5 @@
-// The interpreter's `a == b` and `item in container`, as truth values.
+// The interpreter's comparisons (`a <= b`, `a == b`, ...) and
+// `item in container`, as truth values.
 #pragma once
 
 #include "error.hpp"
@@ -8,10 +9,13 @@
 
 namespace support {
 
-[[nodiscard]] inline bool equal(Borrowed a, Borrowed b)
+// `a <op> b` with op one of Py_LT, Py_LE, Py_EQ, Py_NE, Py_GT, Py_GE, then its truth.
+[[nodiscard]] inline bool compares(Borrowed a, int operation, Borrowed b)
 {
-    return is_true(check(PyObject_RichCompare(a.get(), b.get(), Py_EQ)));
+    return is_true(check(PyObject_RichCompare(a.get(), b.get(), operation)));
 }
+
+[[nodiscard]] inline bool equal(Borrowed a, Borrowed b) { return compares(a, Py_EQ, b); }
 
 [[nodiscard]] inline bool contains(Borrowed container, Borrowed item)
 {

@@ -17,17 +17,9 @@ Ref interned(const char* text) { return check(PyUnicode_InternFromString(text));
 // when the import spec lacks it (or, unless allowed, when it is None).
 void copy_spec_attribute(Borrowed import_spec, Borrowed module_dict, const char* from, const char* to, bool allow_none)
 {
-    PyObject* value = PyObject_GetAttrString(import_spec.get(), from);
-    if (value == nullptr) {
-        if (PyErr_ExceptionMatches(PyExc_AttributeError) == 0) {
-            throw_python_error();
-        }
-        PyErr_Clear();
-        return;
-    }
-    Ref owned = Ref::steal(value);
-    if (allow_none || owned.get() != Py_None) {
-        check_status(PyDict_SetItemString(module_dict.get(), to, owned.get()));
+    const Ref value = attribute_if_present(import_spec, interned(from));
+    if (value && (allow_none || value.get() != Py_None)) {
+        check_status(PyDict_SetItemString(module_dict.get(), to, value.get()));
     }
 }
 
@@ -68,13 +60,9 @@ Ref import_from(Borrowed module_name, Borrowed attribute, Borrowed globals)
 {
     Ref from_list = check(PyTuple_Pack(1, attribute.get()));
     Ref module = check(PyImport_ImportModuleLevelObject(module_name.get(), globals.get(), nullptr, from_list.get(), 0));
-    if (PyObject* value = PyObject_GetAttr(module.get(), attribute.get())) {
-        return Ref::steal(value);
+    if (Ref value = attribute_if_present(module, attribute)) {
+        return value;
     }
-    if (PyErr_ExceptionMatches(PyExc_AttributeError) == 0) {
-        throw_python_error();
-    }
-    PyErr_Clear();
     Ref full_name = check(PyUnicode_FromFormat("%U.%U", module_name.get(), attribute.get()));
     if (PyObject* submodule = PyImport_GetModule(full_name.get())) {
         return Ref::steal(submodule);

@@ -27,8 +27,8 @@ class Unorderable:
         return "Unorderable()"
 
 
-class OutOfSpins(Exception):
-    pass
+class OutOfAnswers(Exception):
+    """The script has nothing more to say: ends a session that would go on."""
 
 
 numbers = st.one_of(
@@ -63,16 +63,21 @@ def replaced(module, **attributes):
         vars(module).update(saved)
 
 
+def answering(values):
+    """A host operation that answers `values` in turn, then raises OutOfAnswers."""
+    remaining = iter(values)
+
+    def answer(*arguments):
+        value = next(remaining, OutOfAnswers)
+        if value is OutOfAnswers:
+            raise OutOfAnswers
+        return value
+
+    return answer
+
+
 def scripted(spins):
-    remaining = iter(spins)
-
-    def spin_wheel():
-        spin = next(remaining, OutOfSpins)
-        if spin is OutOfSpins:
-            raise OutOfSpins
-        return spin
-
-    return types.SimpleNamespace(spin_wheel=spin_wheel)
+    return types.SimpleNamespace(spin_wheel=answering(spins))
 
 
 @BOUNDED
@@ -116,22 +121,6 @@ def test_the_search_matches_plain_python(candidates, limits):
     expected = outcome(lambda: plain_search(candidates, limits, estimate))
     with replaced(Quillan, Tavarin=host, Quillan_Percentage=estimate), contextlib.redirect_stdout(None):
         assert outcome(lambda: Quillan.Quillan_Optimal_Base_Unit("c", "t", "EUR", *limits, "user")) == expected
-
-
-class OutOfAnswers(Exception):
-    """The scripted table has nothing more to say: ends a session that would go on."""
-
-
-def answering(values):
-    remaining = iter(values)
-
-    def answer(*arguments):
-        value = next(remaining, OutOfAnswers)
-        if value is OutOfAnswers:
-            raise OutOfAnswers
-        return value
-
-    return answer
 
 
 odd = st.one_of(answers, st.dictionaries(st.one_of(numbers, st.text(max_size=1)), st.one_of(numbers, st.none()),

@@ -58,12 +58,6 @@ void rescan(Session& session)
     session.dealer_still = 0;
 }
 
-// stake <= limit, as the interpreter compares them.
-bool within_table_limit(Borrowed stake, Borrowed limit)
-{
-    return support::is_true(support::check(PyObject_RichCompare(stake.get(), limit.get(), Py_LE)));
-}
-
 } // namespace
 
 bool may_go_on(const Session& session)
@@ -76,7 +70,7 @@ bool may_go_on(const Session& session)
     if (!Money::below(session.balance, Money::add(session.initial_balance, session.goal))) {
         return false;
     }
-    return within_table_limit(session.stake_per_number(), session.max_straight_up);
+    return support::compares(session.stake_per_number(), Py_LE, session.max_straight_up);
 }
 
 void play_pass(Session& session)

@@ -4,8 +4,10 @@
 #include "host_interface/tavarin.hpp"
 #include "strategy/frame.hpp"
 #include "strategy/session/clock.hpp"
+#include "strategy/session/environment.hpp"
 #include "strategy/session/graph.hpp"
 #include "support/call.hpp"
+#include "support/comparison.hpp"
 #include "support/lists.hpp"
 
 namespace strategy::live {
@@ -27,8 +29,7 @@ Ref outcome(const Session& session)
     }
     const Ref stake = Money::round_cents(Money::stake(18, session.multiplier(), session.base_unit()));
     const Ref floor = Money::add(Money::subtract(session.initial_balance, session.max_loss), stake);
-    if (Money::below(session.balance, floor) && support::is_true(support::check(PyObject_RichCompare(
-                                                    session.balance.get(), session.initial_balance.get(), Py_NE)))) {
+    if (Money::below(session.balance, floor) && support::compares(session.balance, Py_NE, session.initial_balance)) {
         return Ref::own(str<"Lost">());
     }
     return Ref::own(str<"Tied">());
@@ -50,11 +51,7 @@ Ref formatted_date()
     return support::call_method(current_date, str<"strftime">(), str<"%d/%m/%Y">());
 }
 
-Ref sender_address()
-{
-    const Ref environ = support::attribute(global<"os">(), str<"environ">());
-    return support::call_method(environ, str<"get">(), str<"QUILLAN_FROM_ADDR">(), str<default_sender>());
-}
+Ref sender_address() { return environment_variable(str<"QUILLAN_FROM_ADDR">(), str<default_sender>()); }
 
 void save_record(const Session& session, Borrowed result, Borrowed time_taken)
 {

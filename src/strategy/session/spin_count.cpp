@@ -2,6 +2,7 @@
 
 #include "strategy/arithmetic.hpp"
 #include "strategy/frame.hpp"
+#include "strategy/session/environment.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 
@@ -14,12 +15,6 @@ using support::Ref;
 using support::str;
 
 Ref os_path() { return support::attribute(global<"os">(), str<"path">()); }
-
-Ref environment_variable(Borrowed name)
-{
-    const Ref environ = support::attribute(global<"os">(), str<"environ">());
-    return support::call_method(environ, str<"get">(), name);
-}
 
 // APPDATA/Orvelle/form_data.txt, its folder made if missing.
 Ref form_data_path()
