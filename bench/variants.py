@@ -7,7 +7,7 @@ from typing import Callable
 
 import Quillan
 
-from bench import reference
+from tools import reference
 
 try:
     import quillan_floor

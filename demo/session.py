@@ -15,18 +15,11 @@ import time
 
 from demo.stand_ins import Live_Graph, Tavarin
 from demo.summary import Summary
+from tools.arguments import amount
 
 import Quillan  # after the stand-ins: it imports the host modules by name when it loads
 
 OUTPUT = pathlib.Path(__file__).resolve().parent / "output"
-
-
-def amount(text):
-    """A money amount as the host would pass it: an int when written as one."""
-    try:
-        return int(text)
-    except ValueError:
-        return float(text)
 
 
 def parser():

@@ -5,4 +5,4 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/setup.sh" tools
 cd "$root"
-PYTHONPATH="$root/host${PYTHONPATH:+:$PYTHONPATH}" "$PYTHON" -m tools.odds "$@"
+"$PYTHON" -m tools.odds "$@"

@@ -6,9 +6,12 @@ import pathlib
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-for folder in (ROOT / "host", ROOT):
-    if str(folder) not in sys.path:
-        sys.path.insert(0, str(folder))
+if str(ROOT) not in sys.path:
+    sys.path.insert(0, str(ROOT))
+
+from tools import stand_ins  # noqa: E402
+
+stand_ins.put_on_path()
 
 
 import types

@@ -2,12 +2,11 @@
 the installation that an import performs)."""
 
 import os
-import pathlib
 import subprocess
 import sys
 import textwrap
 
-HOST = pathlib.Path(__file__).resolve().parent.parent / "host"
+from tools.stand_ins import HOST
 
 
 def run_python(code, *path, cwd=None):

@@ -1,1 +1,3 @@
-"""Developer tools for the strategy modules; each one is a subpackage run with ``python -m``."""
+"""Developer tools for the strategy modules: each command is a subpackage run
+with ``python -m``; the modules beside them are what the commands, the
+benchmark and the tests share."""

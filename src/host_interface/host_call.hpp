@@ -3,15 +3,15 @@
 // by position.
 #pragma once
 
-#include "strategy/frame.hpp"
 #include "support/call.hpp"
+#include "support/frame.hpp"
 
 namespace host_interface {
 
 template <support::Literal Module, support::Literal Operation, class... Arguments>
 support::Ref call_host(const Arguments&... arguments)
 {
-    const support::Ref module = strategy::global<Module>();
+    const support::Ref module = support::global<Module>();
     const support::Ref operation = support::attribute(module, support::str<Operation>());
     return support::call(operation, arguments...);
 }

@@ -1,9 +1,9 @@
 // The host's simulated wheel.
 #pragma once
 
-#include "strategy/frame.hpp"
 #include "support/call.hpp"
 #include "support/error.hpp"
+#include "support/frame.hpp"
 #include "support/interned.hpp"
 
 namespace host_interface::percentages {
@@ -34,7 +34,7 @@ inline support::Ref spin_wheel_of(support::Borrowed wheel)
 // The winning number of one random spin, from the Percentages module bound now.
 inline support::Ref spin_wheel()
 {
-    const support::Ref wheel = strategy::global<"Percentages">();
+    const support::Ref wheel = support::global<"Percentages">();
     return support::call(detail::spin_wheel_of(wheel));
 }
 

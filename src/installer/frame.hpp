@@ -1,4 +1,5 @@
-// The loaded state of the Add_strategy_Quillan module.
+// The frame that loads the Add_strategy_Quillan module, and the module-level
+// `os` and its `path`, looked up at each use.
 #pragma once
 
 #include "support/call.hpp"
@@ -9,8 +10,7 @@ namespace installer {
 
 extern support::ModuleFrame frame;
 
-// The module-level `os` and its `path`, looked up at each use.
-[[nodiscard]] inline support::Ref os() { return frame.lookup(support::str<"os">()); }
+[[nodiscard]] inline support::Ref os() { return support::global<"os">(); }
 [[nodiscard]] inline support::Ref os_path() { return support::attribute(os(), support::str<"path">()); }
 
 } // namespace installer

@@ -44,7 +44,7 @@ using support::append;
 
 Ref read_lines(Borrowed file_path)
 {
-    const Ref file = support::call(frame.captured("open"), file_path, str<"r">());
+    const Ref file = support::call(support::captured_builtin("open"), file_path, str<"r">());
     const Ref lines =
         support::with_file(file, [](Borrowed opened) { return support::call_method(opened, str<"readlines">()); });
     return check(PySequence_List(lines.get()));
@@ -105,7 +105,7 @@ Ref with_insertion(Placement placement, Borrowed lines, Borrowed code_to_add, Bo
     return found ? new_lines : Ref();
 }
 
-void print(Borrowed message) { support::call(frame.captured("print"), message); }
+void print(Borrowed message) { support::call(support::captured_builtin("print"), message); }
 
 void insert(Placement placement, Borrowed file_path, Borrowed code_to_add, Borrowed target_line)
 {

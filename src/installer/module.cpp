@@ -18,9 +18,9 @@ constexpr support::Import imports[] = {
 };
 
 PyMethodDef* const functions[] = {
-    &method_definition<add_code_after_line>,
-    &method_definition<add_code_after_two_lines>,
-    &method_definition<add_code_after_three_lines>,
+    &method_definition<frame, add_code_after_line>,
+    &method_definition<frame, add_code_after_two_lines>,
+    &method_definition<frame, add_code_after_three_lines>,
 };
 
 constexpr support::ModuleSpec add_strategy{"Add_strategy_Quillan", captured_builtins, imports, functions, &install};

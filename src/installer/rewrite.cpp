@@ -88,7 +88,7 @@ void rewrite(Borrowed file_path, Borrowed lines)
     const Ref mode = permission_bits(target);
     const Ref temporary = temporary_path(target);
     // "x" creates the file or fails: nothing that is already there is touched.
-    const Ref file = support::call(frame.captured("open"), temporary, str<"x">());
+    const Ref file = support::call(support::captured_builtin("open"), temporary, str<"x">());
     try {
         write_lines(file, lines);
         call_method(os(), str<"chmod">(), temporary, mode);

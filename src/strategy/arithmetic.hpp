@@ -11,11 +11,11 @@
 // is an int product, then times the base unit.
 #pragma once
 
-#include "strategy/frame.hpp"
 #include "strategy/rounding.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
+#include "support/frame.hpp"
 
 #include <cstdint>
 
@@ -108,7 +108,10 @@ struct ObjectArithmetic {
         return support::check(PyNumber_Multiply(units.get(), base.get()));
     }
     // The built-in round taken at load, with two digits.
-    static Ref round_cents(Borrowed amount) { return support::call(frame.captured("round"), amount, small_int(2)); }
+    static Ref round_cents(Borrowed amount)
+    {
+        return support::call(support::captured_builtin("round"), amount, small_int(2));
+    }
     static bool at_least(Borrowed a, Borrowed b) { return support::compares(a, Py_GE, b); }
     static bool below(Borrowed a, Borrowed b) { return support::compares(a, Py_LT, b); }
     static bool above(Borrowed a, Borrowed b) { return support::compares(a, Py_GT, b); }

@@ -26,14 +26,15 @@ bool answers_yes(Borrowed simulator_now, support::Arguments money)
 // builtins only when it is missing there) and borrowed while it is only compared.
 bool run_reaches_goal(support::Arguments money, SimulatedSessions& own_sessions)
 {
-    PyObject* bound = PyDict_GetItemWithError(frame.globals().get(), support::str<"Quillan_Simulator">().get());
+    PyObject* bound =
+        PyDict_GetItemWithError(support::current_module().globals().get(), support::str<"Quillan_Simulator">().get());
     if (bound == nullptr) {
         if (PyErr_Occurred()) {
             support::throw_python_error();
         }
-        return answers_yes(global<"Quillan_Simulator">(), money);
+        return answers_yes(support::global<"Quillan_Simulator">(), money);
     }
-    if (support::is_function<simulator>(bound)) {
+    if (support::is_function<frame, simulator>(bound)) {
         return own_sessions.reaches_goal();
     }
     return answers_yes(Ref::own(bound), money);
@@ -44,7 +45,8 @@ bool run_reaches_goal(support::Arguments money, SimulatedSessions& own_sessions)
 Ref estimate_body(support::Arguments arguments)
 {
     if (!support::is_true(arguments[5])) {
-        support::call(frame.captured("print"), support::str<"Please wait while calculating the probability ...">());
+        support::call(support::captured_builtin("print"),
+                      support::str<"Please wait while calculating the probability ...">());
     }
     const support::Arguments money = arguments.first(4);
     SimulatedSessions own_sessions(money[0], money[1], money[2], money[3]);

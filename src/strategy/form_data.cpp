@@ -1,9 +1,9 @@
 #include "strategy/form_data.hpp"
 
-#include "strategy/frame.hpp"
 #include "support/call.hpp"
 #include "support/closing.hpp"
 #include "support/comparison.hpp"
+#include "support/frame.hpp"
 
 namespace strategy {
 
@@ -14,7 +14,7 @@ using support::Ref;
 
 bool is_empty_file(Borrowed file_path)
 {
-    const Ref status = support::call_method(global<"os">(), support::str<"stat">(), file_path);
+    const Ref status = support::call_method(support::global<"os">(), support::str<"stat">(), file_path);
     const Ref size = support::attribute(status, support::str<"st_size">());
     return support::equal(size, support::check(PyLong_FromLong(0)));
 }
@@ -28,9 +28,10 @@ Ref read_data_from_file_body(support::Arguments arguments)
     if (is_empty_file(file_path)) {
         return Ref::own(Py_None);
     }
-    const Ref file = support::call(frame.captured("open"), file_path, support::str<"r">());
-    return support::with_file(
-        file, [](Borrowed opened) { return support::call_method(global<"json">(), support::str<"load">(), opened); });
+    const Ref file = support::call(support::captured_builtin("open"), file_path, support::str<"r">());
+    return support::with_file(file, [](Borrowed opened) {
+        return support::call_method(support::global<"json">(), support::str<"load">(), opened);
+    });
 }
 
 Ref process_quillan_body(support::Arguments arguments)

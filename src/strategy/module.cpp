@@ -21,8 +21,12 @@ constexpr support::Import imports[] = {
 };
 
 PyMethodDef* const functions[] = {
-    &method_definition<read_data_from_file>, &method_definition<process_quillan>, &method_definition<session>,
-    &method_definition<simulator>,           &method_definition<estimate>,        &method_definition<search>,
+    &method_definition<frame, read_data_from_file>,
+    &method_definition<frame, process_quillan>,
+    &method_definition<frame, session>,
+    &method_definition<frame, simulator>,
+    &method_definition<frame, estimate>,
+    &method_definition<frame, search>,
 };
 
 constexpr support::ModuleSpec quillan{"Quillan", captured_builtins, imports, functions, nullptr};

@@ -1,9 +1,9 @@
 #include "strategy/search.hpp"
 
 #include "host_interface/tavarin.hpp"
-#include "strategy/frame.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
+#include "support/frame.hpp"
 #include "support/iteration.hpp"
 #include "support/lists.hpp"
 
@@ -35,7 +35,7 @@ Ref estimate_of(Borrowed base_unit, const Limits& limits)
     if (!is_eligible(base_unit, limits)) {
         return support::check(PyFloat_FromDouble(0.0));
     }
-    return support::call(global<"Quillan_Percentage">(), base_unit, limits.initial_balance, limits.goal,
+    return support::call(support::global<"Quillan_Percentage">(), base_unit, limits.initial_balance, limits.goal,
                          limits.max_loss, limits.username, Borrowed(Py_True));
 }
 
@@ -58,10 +58,11 @@ Ref search_body(support::Arguments arguments)
     const Borrowed currency = arguments[2];
     const Limits limits{arguments[3], arguments[4], arguments[5], arguments[6]};
 
-    support::call(frame.captured("print"), support::str<"Please wait while calculating the optimal base unit ...">());
+    support::call(support::captured_builtin("print"),
+                  support::str<"Please wait while calculating the optimal base unit ...">());
     const Ref base_units = host_interface::tavarin::get_base_units(casino, table, currency);
     const Ref percentages = estimates_of(base_units, limits);
-    const Ref max_percentage = support::call(frame.captured("max"), percentages);
+    const Ref max_percentage = support::call(support::captured_builtin("max"), percentages);
     const Ref index = support::call_method(percentages, support::str<"index">(), max_percentage);
     const Ref chosen = support::check(PyObject_GetItem(base_units.get(), index.get()));
     return support::check(PyTuple_Pack(2, chosen.get(), max_percentage.get()));

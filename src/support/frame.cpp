@@ -142,9 +142,19 @@ int ModuleFrame::exec(PyObject* module) noexcept
     return -1;
 }
 
+ModuleScope ModuleFrame::enter(Borrowed module) const
+{
+    if (!module_ || module_.get() != module.get()) {
+        raise(PyExc_ImportError, "module '%s' did not finish loading: import it again before calling its functions",
+              spec_.name);
+    }
+    return ModuleScope(*this);
+}
+
 void ModuleFrame::run_body(Borrowed module)
 {
     module_ = Ref::own(module);
+    const ModuleScope scope(*this);
     PyObject* builtins = PyImport_AddModuleObject(str<"builtins">().get()); // borrowed
     if (builtins == nullptr) {
         throw_python_error();
@@ -174,7 +184,7 @@ void ModuleFrame::warn_on_version_mismatch() const
                                   12, spec_.name, "does not match", major, minor));
 }
 
-void ModuleFrame::register_as_loaded(Borrowed module) const
+void ModuleFrame::register_as_loaded(Borrowed module)
 {
     PyObject* modules = PyImport_GetModuleDict();
     Ref name = interned(spec_.name);
@@ -185,6 +195,26 @@ void ModuleFrame::register_as_loaded(Borrowed module) const
         throw_python_error();
     }
     check_status(PyDict_SetItem(modules, name.get(), module.get()));
+    registered_ = true;
+}
+
+// A failed load takes back the entry it made itself, so that a later import
+// starts again from the create step; an entry someone else made, or that now
+// names another object, stays.
+void ModuleFrame::unregister() const noexcept
+{
+    PyObject* failure = PyErr_GetRaisedException();
+    PyObject* modules = PyImport_GetModuleDict();
+    PyObject* name = PyUnicode_FromString(spec_.name);
+    if (name != nullptr) {
+        PyObject* entry = PyDict_GetItemWithError(modules, name);
+        if (entry == module_.get() && PyDict_DelItem(modules, name) < 0) {
+            PyErr_Clear();
+        }
+        Py_DECREF(name);
+    }
+    PyErr_Clear();
+    PyErr_SetRaisedException(failure);
 }
 
 void ModuleFrame::capture_builtins()
@@ -229,6 +259,10 @@ void ModuleFrame::abandon_load() noexcept
     char entry[128];
     std::snprintf(entry, sizeof entry, "init %s", spec_.name);
     _PyTraceback_Add(entry, spec_.name, 0);
+    if (registered_) {
+        unregister();
+        registered_ = false;
+    }
     captured_.clear();
     names_ = Namespace();
     builtins_.reset();

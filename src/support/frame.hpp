@@ -9,6 +9,8 @@
 // A failed body leaves the module unloaded, so a later import starts again.
 #pragma once
 
+#include "current_module.hpp"
+#include "interned.hpp"
 #include "names.hpp"
 #include "ref.hpp"
 
@@ -53,6 +55,11 @@ public:
     PyObject* create(PyObject* import_spec) noexcept;
     int exec(PyObject* module) noexcept;
 
+    // Makes this module current for a call of one of its functions, whose
+    // `self` is `module`; ImportError when that object is not the module this
+    // frame is loading or has loaded (a function left over from a failed load).
+    [[nodiscard]] ModuleScope enter(Borrowed module) const;
+
     [[nodiscard]] Ref lookup(Borrowed name) const { return names_.lookup(name); }
     [[nodiscard]] Borrowed globals() const noexcept { return names_.globals(); }
     // One of the built-ins taken at load; later changes to builtins do not reach it.
@@ -63,11 +70,12 @@ private:
     Ref create_module(Borrowed import_spec) const;
     void run_body(Borrowed module);
     void warn_on_version_mismatch() const;
-    void register_as_loaded(Borrowed module) const;
+    void register_as_loaded(Borrowed module);
     void capture_builtins();
     void run_imports();
     void define_functions(Borrowed module) const;
     void abandon_load() noexcept;
+    void unregister() const noexcept;
 
     const ModuleSpec& spec_;
     std::int64_t interpreter_id_ = -1;
@@ -75,7 +83,15 @@ private:
     Ref builtins_;
     Namespace names_;
     std::vector<Ref> captured_;
+    bool registered_ = false; // whether this load entered the module into sys.modules
 };
+
+// The object bound to a module-level name of the current module now (host
+// modules, standard modules, the module's own functions).
+template <Literal Name> Ref global() { return current_module().lookup(str<Name>()); }
+
+// One of the current module's built-ins taken at load.
+[[nodiscard]] inline Borrowed captured_builtin(std::string_view name) { return current_module().captured(name); }
 
 // The definition returned by the module's PyInit_ function.
 template <ModuleFrame& Frame> struct ModuleDefinition {

@@ -8,6 +8,7 @@
 
 #include "binder.hpp"
 #include "error.hpp"
+#include "frame.hpp"
 #include "ref.hpp"
 
 #include <array>
@@ -20,10 +21,11 @@ struct FunctionSpec {
     Ref (*body)(Arguments arguments) = nullptr;
 };
 
-template <const FunctionSpec& Spec>
-PyObject* call_function(PyObject* /*module*/, PyObject* positional, PyObject* keywords)
+template <ModuleFrame& Frame, const FunctionSpec& Spec>
+PyObject* call_function(PyObject* module, PyObject* positional, PyObject* keywords)
 {
     return at_boundary([&] {
+        const ModuleScope scope = Frame.enter(module);
         std::array<Borrowed, max_parameters> bound;
         bind(Spec.signature, positional, keywords, bound);
         return Spec.body(Arguments(bound.data(), Spec.signature.parameters.size()));
@@ -41,12 +43,12 @@ template <const FunctionSpec& Spec> const char* documentation()
     return text.c_str();
 }
 
-// The method table entry of one function, with static storage as the
-// interpreter requires.
-template <const FunctionSpec& Spec>
+// The method table entry of one function of the module loaded by `Frame`,
+// with static storage as the interpreter requires.
+template <ModuleFrame& Frame, const FunctionSpec& Spec>
 inline PyMethodDef method_definition{
     Spec.signature.name,
-    reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&call_function<Spec>)),
+    reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&call_function<Frame, Spec>)),
     METH_VARARGS | METH_KEYWORDS,
     documentation<Spec>(),
 };
@@ -57,9 +59,10 @@ namespace support {
 
 // Whether `object` is a function made from `Spec`: then calling its body
 // directly is the same as calling the object.
-template <const FunctionSpec& Spec> bool is_function(Borrowed object) noexcept
+template <ModuleFrame& Frame, const FunctionSpec& Spec> bool is_function(Borrowed object) noexcept
 {
-    return PyCFunction_Check(object.get()) && PyCFunction_GET_FUNCTION(object.get()) == method_definition<Spec>.ml_meth;
+    return PyCFunction_Check(object.get()) &&
+           PyCFunction_GET_FUNCTION(object.get()) == method_definition<Frame, Spec>.ml_meth;
 }
 
 } // namespace support

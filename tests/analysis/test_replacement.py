@@ -138,7 +138,7 @@ def seeded_draws(monkeypatch):
     ],
 )
 def test_the_native_path_answers_as_calling_the_simulator(quillan, monkeypatch, seeded_draws, settings):
-    from bench import reference
+    from tools import reference
 
     native = seeded_draws(lambda: quillan.Quillan_Percentage(*settings, "user", True))
     original = quillan.Quillan_Simulator

@@ -151,7 +151,7 @@ def test_random_sessions_agree_with_the_plain_python_progression(quillan, script
     import random
     import types
 
-    from bench import reference
+    from tools import reference
 
     rng = random.Random(20261222)
     for _ in range(300):

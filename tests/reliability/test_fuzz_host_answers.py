@@ -10,7 +10,7 @@ import types
 from hypothesis import assume, given, settings
 from hypothesis import strategies as st
 
-from bench import reference
+from tools import reference
 
 BOUNDED = settings(max_examples=300, deadline=2000, derandomize=True)
 

@@ -5,7 +5,7 @@ import random
 import types
 from fractions import Fraction
 
-from bench import reference
+from tools import reference
 
 WIN_SPIN, LOSS_SPIN = 18, 0
 WIN, LOSS = Fraction(18, 37), Fraction(19, 37)

@@ -5,6 +5,7 @@ import sys
 
 from tqdm import tqdm
 
+from tools.arguments import amount
 from tools.odds.analysis import analyse
 from tools.odds.estimator import quillan_estimator
 from tools.odds.plot import write_plot
@@ -34,14 +35,6 @@ def main(argv=None, load_estimator=quillan_estimator):
         write_plot(arguments.plot, money, candidates)
         print(f"Plot written to {arguments.plot}.")
     return 0
-
-
-def amount(text):
-    """A money amount as the host passes it: an int when written as one, else a float."""
-    try:
-        return int(text)
-    except ValueError:
-        return float(text)
 
 
 def _parser():

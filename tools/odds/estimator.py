@@ -1,11 +1,10 @@
 """The built strategy module's estimate: the command's one link to ``Quillan``."""
 
-import sys
 from collections.abc import Callable
-from pathlib import Path
 from typing import NamedTuple
 
-HOST_MODULES = Path(__file__).resolve().parents[2] / "host"
+from tools import stand_ins
+
 RUNS = 10000
 """Sessions that one ``Quillan_Percentage`` call simulates."""
 
@@ -22,8 +21,7 @@ def quillan_estimator():
 
     The stand-in host modules of this tree are found last, after any on the path already.
     """
-    if str(HOST_MODULES) not in sys.path:
-        sys.path.append(str(HOST_MODULES))
+    stand_ins.put_on_path()
     import Percentages
     import Quillan
 

@@ -2,16 +2,19 @@
 // a replaced clock takes effect at once.
 #pragma once
 
-#include "strategy/frame.hpp"
 #include "support/call.hpp"
+#include "support/frame.hpp"
 
 namespace strategy::live {
 
-[[nodiscard]] inline support::Ref now() { return support::call_method(global<"time">(), support::str<"time">()); }
+[[nodiscard]] inline support::Ref now()
+{
+    return support::call_method(support::global<"time">(), support::str<"time">());
+}
 
 inline void sleep(support::Borrowed seconds)
 {
-    support::call_method(global<"time">(), support::str<"sleep">(), seconds);
+    support::call_method(support::global<"time">(), support::str<"sleep">(), seconds);
 }
 
 inline void sleep(int whole_seconds) { sleep(support::check(PyLong_FromLong(whole_seconds))); }

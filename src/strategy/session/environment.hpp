@@ -1,15 +1,15 @@
 // The process environment, read through the module-level `os` at each use.
 #pragma once
 
-#include "strategy/frame.hpp"
 #include "support/call.hpp"
+#include "support/frame.hpp"
 
 namespace strategy::live {
 
 // os.environ.get(name, fallback): the variable's value, else `fallback`.
 [[nodiscard]] inline support::Ref environment_variable(support::Borrowed name, support::Borrowed fallback = Py_None)
 {
-    const support::Ref environ = support::attribute(global<"os">(), support::str<"environ">());
+    const support::Ref environ = support::attribute(support::global<"os">(), support::str<"environ">());
     return support::call_method(environ, support::str<"get">(), name, fallback);
 }
 

@@ -1,13 +1,13 @@
 #include "strategy/session/loop.hpp"
 
 #include "host_interface/tavarin.hpp"
-#include "strategy/frame.hpp"
 #include "strategy/session/betting_time.hpp"
 #include "strategy/session/placement.hpp"
 #include "strategy/session/scan.hpp"
 #include "strategy/session/settlement.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
+#include "support/frame.hpp"
 
 namespace strategy::live {
 
@@ -20,7 +20,7 @@ void print_line(Borrowed label, Borrowed value)
 {
     const Ref text = support::check(PyObject_Str(value.get()));
     const Ref line = support::check(PyUnicode_Concat(label.get(), text.get()));
-    support::call(frame.captured("print"), line);
+    support::call(support::captured_builtin("print"), line);
 }
 
 void follow_dealer(Session& session)

@@ -1,10 +1,10 @@
 #include "strategy/session/placement.hpp"
 
 #include "host_interface/tavarin.hpp"
-#include "strategy/frame.hpp"
 #include "strategy/session/clock.hpp"
 #include "strategy/session/graph.hpp"
 #include "strategy/session/start.hpp"
+#include "support/frame.hpp"
 #include "support/iteration.hpp"
 
 namespace strategy::live {
@@ -33,7 +33,7 @@ void place_chips(const Session& session, Borrowed chip_value, Borrowed chips, co
 {
     tavarin::click_at_base_unit(session.casino(), session.table(), session.call.currency, chip_value, session.balance,
                                 session.initial_balance, session.call.version);
-    const Ref repetitions = support::iterator_of(support::call(frame.captured("range"), chips));
+    const Ref repetitions = support::iterator_of(support::call(support::captured_builtin("range"), chips));
     while (support::next_item(repetitions)) {
         cover_section(session, target);
     }

@@ -1,10 +1,10 @@
 #include "strategy/session/refusal.hpp"
 
 #include "strategy/arithmetic.hpp"
-#include "strategy/frame.hpp"
 #include "strategy/session/clock.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
+#include "support/frame.hpp"
 
 namespace strategy::live {
 
@@ -17,7 +17,7 @@ using support::str;
 // A root window that shows nothing itself but keeps the box above the host.
 Ref hidden_topmost_root()
 {
-    Ref root = support::call_method(global<"tk">(), str<"Tk">());
+    Ref root = support::call_method(support::global<"tk">(), str<"Tk">());
     support::call_method(root, str<"withdraw">());
     support::call_method(root, str<"attributes">(), str<"-topmost">(), Borrowed(Py_True));
     return root;
@@ -25,7 +25,7 @@ Ref hidden_topmost_root()
 
 void show_refusal(Borrowed root)
 {
-    const Ref show_error = support::attribute(global<"messagebox">(), str<"showerror">());
+    const Ref show_error = support::attribute(support::global<"messagebox">(), str<"showerror">());
     support::call_with_keyword(show_error, str<"parent">(), root, str<"Corvane Mark">(),
                                str<"This strategy works only on live tables. ">());
 }
@@ -40,7 +40,7 @@ void refuse_table()
     show_refusal(root);
     sleep(1);
     support::call_method(root, str<"destroy">());
-    support::call_method(global<"os">(), str<"_exit">(), ObjectArithmetic::small_int(0));
+    support::call_method(support::global<"os">(), str<"_exit">(), ObjectArithmetic::small_int(0));
 }
 
 void refuse_zero_base_unit(Borrowed base_unit)

@@ -2,12 +2,12 @@
 
 #include "host_interface/live_graph.hpp"
 #include "host_interface/tavarin.hpp"
-#include "strategy/frame.hpp"
 #include "strategy/session/clock.hpp"
 #include "strategy/session/environment.hpp"
 #include "strategy/session/graph.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
+#include "support/frame.hpp"
 #include "support/lists.hpp"
 
 namespace strategy::live {
@@ -46,7 +46,7 @@ Ref total_time(const Session& session)
 // Today's local date, as 05/03/2025.
 Ref formatted_date()
 {
-    const Ref current = support::call_method(global<"datetime">(), str<"now">());
+    const Ref current = support::call_method(support::global<"datetime">(), str<"now">());
     const Ref current_date = support::call_method(current, str<"date">());
     return support::call_method(current_date, str<"strftime">(), str<"%d/%m/%Y">());
 }

@@ -1,10 +1,10 @@
 #include "strategy/session/spin_count.hpp"
 
 #include "strategy/arithmetic.hpp"
-#include "strategy/frame.hpp"
 #include "strategy/session/environment.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
+#include "support/frame.hpp"
 
 namespace strategy::live {
 
@@ -14,7 +14,7 @@ using support::Borrowed;
 using support::Ref;
 using support::str;
 
-Ref os_path() { return support::attribute(global<"os">(), str<"path">()); }
+Ref os_path() { return support::attribute(support::global<"os">(), str<"path">()); }
 
 // APPDATA/Orvelle/form_data.txt, its folder made if missing.
 Ref form_data_path()
@@ -25,17 +25,17 @@ Ref form_data_path()
                        "APPDATA is not set: the form data file (Orvelle/form_data.txt under APPDATA) cannot be found");
     }
     const Ref folder = support::call_method(os_path(), str<"join">(), app_data, str<"Orvelle">());
-    const Ref make_folders = support::attribute(global<"os">(), str<"makedirs">());
+    const Ref make_folders = support::attribute(support::global<"os">(), str<"makedirs">());
     support::call_with_keyword(make_folders, str<"exist_ok">(), Borrowed(Py_True), folder);
     return support::call_method(os_path(), str<"join">(), folder, str<"form_data.txt">());
 }
 
-Ref read_form_data(Borrowed file_path) { return support::call(global<"read_data_from_file">(), file_path); }
+Ref read_form_data(Borrowed file_path) { return support::call(support::global<"read_data_from_file">(), file_path); }
 
 // The data read stays with this session; the host writes the next.
 void consume_form_data(Borrowed file_path)
 {
-    const Ref file = support::call(frame.captured("open"), file_path, str<"w">());
+    const Ref file = support::call(support::captured_builtin("open"), file_path, str<"w">());
     support::call_method(file, str<"close">());
 }
 
@@ -52,7 +52,7 @@ Ref spin_count(Borrowed number)
     while (support::equal(data, Py_None)) {
         data = read_form_data(file_path);
     }
-    const Ref number_value = support::call(global<"process_quillan">(), data);
+    const Ref number_value = support::call(support::global<"process_quillan">(), data);
     return support::check(PyNumber_Long(number_value.get()));
 }
 
