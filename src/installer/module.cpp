@@ -23,7 +23,8 @@ PyMethodDef* const functions[] = {
     &method_definition<frame, add_code_after_three_lines>,
 };
 
-constexpr support::ModuleSpec add_strategy{"Add_strategy_Quillan", captured_builtins, imports, functions, &install};
+constexpr support::ModuleDefinition add_strategy{"Add_strategy_Quillan", captured_builtins, imports, functions,
+                                                 &install};
 
 } // namespace
 
@@ -31,7 +32,7 @@ support::ModuleFrame frame(add_strategy);
 
 namespace {
 
-constinit PyModuleDef definition = support::ModuleDefinition<frame>::make("Add_strategy_Quillan");
+constinit PyModuleDef definition = support::MultiPhaseInit<frame>::make("Add_strategy_Quillan");
 
 } // namespace
 

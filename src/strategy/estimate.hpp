@@ -10,6 +10,6 @@ support::Ref estimate_body(support::Arguments arguments);
 
 inline constexpr const char* estimate_parameters[] = {"base_unit", "initial_balance", "goal",
                                                       "max_loss",  "username",        "already_checked"};
-inline constexpr support::FunctionSpec estimate{{"Quillan_Percentage", estimate_parameters}, &estimate_body};
+inline constexpr support::FunctionDefinition estimate{{"Quillan_Percentage", estimate_parameters}, &estimate_body};
 
 } // namespace strategy

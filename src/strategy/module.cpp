@@ -29,7 +29,7 @@ PyMethodDef* const functions[] = {
     &method_definition<frame, search>,
 };
 
-constexpr support::ModuleSpec quillan{"Quillan", captured_builtins, imports, functions, nullptr};
+constexpr support::ModuleDefinition quillan{"Quillan", captured_builtins, imports, functions, nullptr};
 
 } // namespace
 
@@ -37,7 +37,7 @@ support::ModuleFrame frame(quillan);
 
 namespace {
 
-constinit PyModuleDef definition = support::ModuleDefinition<frame>::make("Quillan");
+constinit PyModuleDef definition = support::MultiPhaseInit<frame>::make("Quillan");
 
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "rounding.hpp"
+#include "strategy/rounding.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -79,10 +79,3 @@ double round_to_cents(double x) noexcept
 }
 
 } // namespace strategy
-
-// Exported for the tests, which compare it with the interpreter's round()
-// through ctypes; the module's namespace stays as it is.
-extern "C" __attribute__((visibility("default"))) double quillan_round_to_cents(double x)
-{
-    return strategy::round_to_cents(x);
-}

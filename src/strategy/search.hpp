@@ -9,6 +9,6 @@ support::Ref search_body(support::Arguments arguments);
 
 inline constexpr const char* search_parameters[] = {"casino", "table",    "currency", "initial_balance",
                                                     "goal",   "max_loss", "username"};
-inline constexpr support::FunctionSpec search{{"Quillan_Optimal_Base_Unit", search_parameters}, &search_body};
+inline constexpr support::FunctionDefinition search{{"Quillan_Optimal_Base_Unit", search_parameters}, &search_body};
 
 } // namespace strategy

@@ -31,6 +31,6 @@ private:
 support::Ref simulator_body(support::Arguments arguments);
 
 inline constexpr const char* simulator_parameters[] = {"base_unit", "initial_balance", "goal", "max_loss"};
-inline constexpr support::FunctionSpec simulator{{"Quillan_Simulator", simulator_parameters}, &simulator_body};
+inline constexpr support::FunctionDefinition simulator{{"Quillan_Simulator", simulator_parameters}, &simulator_body};
 
 } // namespace strategy

@@ -1,6 +1,6 @@
-#include "binder.hpp"
+#include "support/binder.hpp"
 
-#include "error.hpp"
+#include "support/error.hpp"
 
 namespace support {
 

@@ -3,7 +3,7 @@
 // interpreter's own TypeError messages for a wrong call.
 #pragma once
 
-#include "ref.hpp"
+#include "support/ref.hpp"
 
 #include <cstddef>
 #include <span>

@@ -2,8 +2,8 @@
 // one call that also passes a keyword.
 #pragma once
 
-#include "error.hpp"
-#include "ref.hpp"
+#include "support/error.hpp"
+#include "support/ref.hpp"
 
 #include <Python.h>
 

@@ -11,10 +11,10 @@ namespace detail {
 
 // Closes `file` while the block's exception stays the one that propagates;
 // should close() fail as well, its error propagates with the first as context.
-inline void close_after_failure(Borrowed file) noexcept
+inline void close_after_failure(Borrowed file, Borrowed close) noexcept
 {
     PyObject* failure = PyErr_GetRaisedException();
-    PyObject* closed = PyObject_CallMethodNoArgs(file.get(), str<"close">().get());
+    PyObject* closed = PyObject_CallMethodNoArgs(file.get(), close.get());
     if (closed != nullptr) {
         Py_DECREF(closed);
         PyErr_SetRaisedException(failure);
@@ -27,16 +27,22 @@ inline void close_after_failure(Borrowed file) noexcept
 
 } // namespace detail
 
+// The block's result; the file is closed once either way. A close() that
+// fails after the block succeeded propagates as it is: the file is not
+// closed a second time.
 template <class Block> auto with_file(Borrowed file, Block&& block)
 {
-    try {
-        auto result = block(file);
-        call_method(file, str<"close">());
-        return result;
-    } catch (const PythonError&) {
-        detail::close_after_failure(file);
-        throw;
-    }
+    const Borrowed close = str<"close">(); // made now: the failure path must not fail to make it
+    auto result = [&] {
+        try {
+            return block(file);
+        } catch (...) {
+            detail::close_after_failure(file, close);
+            throw;
+        }
+    }();
+    call_method(file, close);
+    return result;
 }
 
 } // namespace support

@@ -2,8 +2,8 @@
 // `item in container`, as truth values.
 #pragma once
 
-#include "error.hpp"
-#include "ref.hpp"
+#include "support/error.hpp"
+#include "support/ref.hpp"
 
 #include <Python.h>
 

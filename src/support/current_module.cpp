@@ -1,6 +1,6 @@
-#include "current_module.hpp"
+#include "support/current_module.hpp"
 
-#include "error.hpp"
+#include "support/error.hpp"
 
 namespace support {
 

@@ -9,8 +9,8 @@
 // puts back the module that was current before it.
 #pragma once
 
-#include "interned.hpp"
-#include "ref.hpp"
+#include "support/interned.hpp"
+#include "support/ref.hpp"
 
 #include <string_view>
 

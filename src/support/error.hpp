@@ -2,10 +2,11 @@
 // the interpreter once, at the boundary of the function the host called.
 #pragma once
 
-#include "ref.hpp"
+#include "support/ref.hpp"
 
 #include <Python.h>
 
+#include <exception>
 #include <new>
 
 namespace support {
@@ -43,15 +44,32 @@ inline int check_status(int status)
 // The interpreter's truth test.
 [[nodiscard]] inline bool is_true(Borrowed object) { return check_status(PyObject_IsTrue(object.get())) != 0; }
 
+// Leaves the exception being handled as the Python error: a PythonError has
+// set it already, bad_alloc is MemoryError, and any other C++ exception a
+// SystemError with its text, so that nothing reaches std::terminate at a
+// noexcept boundary. Call it only inside a catch block.
+inline void set_python_error_for_current_exception() noexcept
+{
+    try {
+        throw;
+    } catch (const PythonError&) {
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& failure) {
+        PyErr_Format(PyExc_SystemError, "%s", failure.what());
+    } catch (...) {
+        PyErr_Format(PyExc_SystemError, "unknown C++ exception");
+    }
+}
+
 // Runs `body` and turns what it throws into the C API's error convention.
 template <class Body> PyObject* at_boundary(Body&& body) noexcept
 {
     try {
         return body().release();
-    } catch (const PythonError&) {
+    } catch (...) {
+        set_python_error_for_current_exception();
         return nullptr;
-    } catch (const std::bad_alloc&) {
-        return PyErr_NoMemory();
     }
 }
 

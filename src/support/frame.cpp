@@ -1,8 +1,8 @@
-#include "frame.hpp"
+#include "support/frame.hpp"
 
-#include "call.hpp"
-#include "error.hpp"
-#include "interned.hpp"
+#include "support/call.hpp"
+#include "support/error.hpp"
+#include "support/interned.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +10,6 @@
 namespace support {
 
 namespace {
-
-Ref interned(const char* text) { return check(PyUnicode_InternFromString(text)); }
 
 // The import spec's attribute `from`, copied to the module as `to`; skipped
 // when the import spec lacks it (or, unless allowed, when it is None).
@@ -128,15 +126,14 @@ int ModuleFrame::exec(PyObject* module) noexcept
             return 0;
         }
         PyErr_Format(PyExc_RuntimeError, "Module '%s' has already been imported. Re-initialisation is not supported.",
-                     spec_.name);
+                     definition_.name);
         return -1;
     }
     try {
         run_body(module);
         return 0;
-    } catch (const PythonError&) {
-    } catch (const std::bad_alloc&) {
-        PyErr_NoMemory();
+    } catch (...) {
+        set_python_error_for_current_exception();
     }
     abandon_load();
     return -1;
@@ -144,16 +141,19 @@ int ModuleFrame::exec(PyObject* module) noexcept
 
 ModuleScope ModuleFrame::enter(Borrowed module) const
 {
-    if (!module_ || module_.get() != module.get()) {
+    if (!is_own(module)) {
         raise(PyExc_ImportError, "module '%s' did not finish loading: import it again before calling its functions",
-              spec_.name);
+              definition_.name);
     }
     return ModuleScope(*this);
 }
 
+// The body runs with its own module current, as its functions do: the
+// module's own steps may call them through Python.
 void ModuleFrame::run_body(Borrowed module)
 {
     module_ = Ref::own(module);
+    name_ = interned(definition_.name);
     const ModuleScope scope(*this);
     PyObject* builtins = PyImport_AddModuleObject(str<"builtins">().get()); // borrowed
     if (builtins == nullptr) {
@@ -167,8 +167,8 @@ void ModuleFrame::run_body(Borrowed module)
     capture_builtins();
     run_imports();
     define_functions(module);
-    if (spec_.rest_of_body != nullptr) {
-        spec_.rest_of_body(*this);
+    if (definition_.rest_of_body != nullptr) {
+        definition_.rest_of_body(*this);
     }
 }
 
@@ -181,20 +181,19 @@ void ModuleFrame::warn_on_version_mismatch() const
     }
     check_status(PyErr_WarnFormat(nullptr, 1,
                                   "compile time Python version %d.%d of module '%.100s' %s runtime version %d.%d", 3,
-                                  12, spec_.name, "does not match", major, minor));
+                                  12, definition_.name, "does not match", major, minor));
 }
 
 void ModuleFrame::register_as_loaded(Borrowed module)
 {
     PyObject* modules = PyImport_GetModuleDict();
-    Ref name = interned(spec_.name);
-    if (PyDict_GetItemWithError(modules, name.get()) != nullptr) {
+    if (PyDict_GetItemWithError(modules, name_.get()) != nullptr) {
         return;
     }
     if (PyErr_Occurred()) {
         throw_python_error();
     }
-    check_status(PyDict_SetItem(modules, name.get(), module.get()));
+    check_status(PyDict_SetItem(modules, name_.get(), module.get()));
     registered_ = true;
 }
 
@@ -205,13 +204,8 @@ void ModuleFrame::unregister() const noexcept
 {
     PyObject* failure = PyErr_GetRaisedException();
     PyObject* modules = PyImport_GetModuleDict();
-    PyObject* name = PyUnicode_FromString(spec_.name);
-    if (name != nullptr) {
-        PyObject* entry = PyDict_GetItemWithError(modules, name);
-        if (entry == module_.get() && PyDict_DelItem(modules, name) < 0) {
-            PyErr_Clear();
-        }
-        Py_DECREF(name);
+    if (PyDict_GetItemWithError(modules, name_.get()) == module_.get()) {
+        static_cast<void>(PyDict_DelItem(modules, name_.get()));
     }
     PyErr_Clear();
     PyErr_SetRaisedException(failure);
@@ -220,14 +214,14 @@ void ModuleFrame::unregister() const noexcept
 void ModuleFrame::capture_builtins()
 {
     const Namespace builtins_only(PyModule_GetDict(builtins_.get()), PyModule_GetDict(builtins_.get()));
-    for (const char* name : spec_.captured_builtins) {
+    for (const char* name : definition_.captured_builtins) {
         captured_.push_back(builtins_only.lookup(interned(name)));
     }
 }
 
 void ModuleFrame::run_imports()
 {
-    for (const Import& statement : spec_.imports) {
+    for (const Import& statement : definition_.imports) {
         Ref module_name = interned(statement.module);
         Ref value = statement.attribute == nullptr ? import_module(module_name, globals())
                                                    : import_from(module_name, interned(statement.attribute), globals());
@@ -237,16 +231,15 @@ void ModuleFrame::run_imports()
 
 void ModuleFrame::define_functions(Borrowed module) const
 {
-    Ref module_name = interned(spec_.name);
-    for (PyMethodDef* definition : spec_.functions) {
-        Ref function = check(PyCFunction_NewEx(definition, module.get(), module_name.get()));
-        check_status(PyDict_SetItemString(globals().get(), definition->ml_name, function.get()));
+    for (PyMethodDef* function_definition : definition_.functions) {
+        Ref function = check(PyCFunction_NewEx(function_definition, module.get(), name_.get()));
+        check_status(PyDict_SetItemString(globals().get(), function_definition->ml_name, function.get()));
     }
 }
 
 Borrowed ModuleFrame::captured(std::string_view name) const
 {
-    const auto names = spec_.captured_builtins;
+    const auto names = definition_.captured_builtins;
     const auto found = std::find(names.begin(), names.end(), name);
     return captured_[static_cast<std::size_t>(found - names.begin())];
 }
@@ -254,11 +247,11 @@ Borrowed ModuleFrame::captured(std::string_view name) const
 void ModuleFrame::abandon_load() noexcept
 {
     if (!PyErr_Occurred()) {
-        PyErr_Format(PyExc_ImportError, "init %s", spec_.name);
+        PyErr_Format(PyExc_ImportError, "init %s", definition_.name);
     }
     char entry[128];
-    std::snprintf(entry, sizeof entry, "init %s", spec_.name);
-    _PyTraceback_Add(entry, spec_.name, 0);
+    std::snprintf(entry, sizeof entry, "init %s", definition_.name);
+    _PyTraceback_Add(entry, definition_.name, 0);
     if (registered_) {
         unregister();
         registered_ = false;
@@ -266,6 +259,7 @@ void ModuleFrame::abandon_load() noexcept
     captured_.clear();
     names_ = Namespace();
     builtins_.reset();
+    name_.reset();
     module_.reset();
 }
 

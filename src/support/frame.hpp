@@ -9,10 +9,11 @@
 // A failed body leaves the module unloaded, so a later import starts again.
 #pragma once
 
-#include "current_module.hpp"
-#include "interned.hpp"
-#include "names.hpp"
-#include "ref.hpp"
+#include "support/call.hpp"
+#include "support/current_module.hpp"
+#include "support/interned.hpp"
+#include "support/names.hpp"
+#include "support/ref.hpp"
 
 #include <Python.h>
 
@@ -33,7 +34,9 @@ struct Import {
 
 class ModuleFrame;
 
-struct ModuleSpec {
+// What a module is made of: its name, the built-ins it captures, its import
+// statements in order, its functions, and the rest of its body.
+struct ModuleDefinition {
     const char* name = nullptr;
     std::span<const char* const> captured_builtins;
     std::span<const Import> imports;
@@ -45,7 +48,7 @@ struct ModuleSpec {
 // The loaded state of one module, one per process.
 class ModuleFrame {
 public:
-    explicit ModuleFrame(const ModuleSpec& spec) noexcept : spec_(spec) {}
+    explicit ModuleFrame(const ModuleDefinition& definition) noexcept : definition_(definition) {}
     // The frame lives as long as the process: by the time static objects are
     // destroyed the interpreter is gone, so its references are left alone.
     ~ModuleFrame();
@@ -59,6 +62,8 @@ public:
     // `self` is `module`; ImportError when that object is not the module this
     // frame is loading or has loaded (a function left over from a failed load).
     [[nodiscard]] ModuleScope enter(Borrowed module) const;
+    // Whether `module` is the object this frame is loading or has loaded.
+    [[nodiscard]] bool is_own(Borrowed module) const noexcept { return module_ && module_.get() == module.get(); }
 
     [[nodiscard]] Ref lookup(Borrowed name) const { return names_.lookup(name); }
     [[nodiscard]] Borrowed globals() const noexcept { return names_.globals(); }
@@ -77,9 +82,10 @@ private:
     void abandon_load() noexcept;
     void unregister() const noexcept;
 
-    const ModuleSpec& spec_;
+    const ModuleDefinition& definition_;
     std::int64_t interpreter_id_ = -1;
     Ref module_;
+    Ref name_; // the module's name as a string, while it is loading or loaded
     Ref builtins_;
     Namespace names_;
     std::vector<Ref> captured_;
@@ -93,8 +99,12 @@ template <Literal Name> Ref global() { return current_module().lookup(str<Name>(
 // One of the current module's built-ins taken at load.
 [[nodiscard]] inline Borrowed captured_builtin(std::string_view name) { return current_module().captured(name); }
 
-// The definition returned by the module's PyInit_ function.
-template <ModuleFrame& Frame> struct ModuleDefinition {
+// os.path of the module-level `os` bound now.
+[[nodiscard]] inline Ref os_path() { return attribute(global<"os">(), str<"path">()); }
+
+// The interpreter's PyModuleDef for multi-phase initialisation, returned by
+// the module's PyInit_ function: its create and exec steps are Frame's.
+template <ModuleFrame& Frame> struct MultiPhaseInit {
     static PyObject* create(PyObject* import_spec, PyModuleDef* /*definition*/) { return Frame.create(import_spec); }
     static int exec(PyObject* module) { return Frame.exec(module); }
 

@@ -1,4 +1,4 @@
-#include "function.hpp"
+#include "support/function.hpp"
 
 namespace support {
 

@@ -1,13 +1,9 @@
-#include "interned.hpp"
+#include "support/interned.hpp"
 
-#include "error.hpp"
+#include "support/error.hpp"
 
 namespace support {
 
-PyObject* make_interned(const char* text)
-{
-    // Deliberately never released: the table of constants lives as long as the process.
-    return check(PyUnicode_InternFromString(text)).release();
-}
+Ref interned(const char* text) { return check(PyUnicode_InternFromString(text)); }
 
 } // namespace support

@@ -1,8 +1,9 @@
-// Interned strings for the names and texts the modules use, created once per
-// process at their first use and kept for the life of the process.
+// Interned strings: the names and texts the modules use, created once per
+// process at their first use and kept for the life of the process, and the
+// same for a text known only at run time.
 #pragma once
 
-#include "ref.hpp"
+#include "support/ref.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -14,13 +15,16 @@ template <std::size_t Size> struct Literal {
     constexpr Literal(const char (&source)[Size]) { std::copy_n(source, Size, text); }
 };
 
-PyObject* make_interned(const char* text);
+// The interned string of a text known only at run time (a module's name from
+// its definition): the interpreter keeps one object per text.
+[[nodiscard]] Ref interned(const char* text);
 
 // str<"Tavarin">() is the interned string "Tavarin".
 template <Literal Text> Borrowed str()
 {
-    static PyObject* const interned = make_interned(Text.text);
-    return interned;
+    // Deliberately never released: the table of constants lives as long as the process.
+    static PyObject* const constant = interned(Text.text).release();
+    return constant;
 }
 
 } // namespace support

@@ -1,4 +1,4 @@
-#include "iteration.hpp"
+#include "support/iteration.hpp"
 
 #include <utility>
 #include <vector>

@@ -2,8 +2,8 @@
 // fixed number of targets, as `first, second = value` does.
 #pragma once
 
-#include "error.hpp"
-#include "ref.hpp"
+#include "support/error.hpp"
+#include "support/ref.hpp"
 
 #include <Python.h>
 

@@ -1,8 +1,8 @@
 // Building Python lists from C++.
 #pragma once
 
-#include "error.hpp"
-#include "ref.hpp"
+#include "support/error.hpp"
+#include "support/ref.hpp"
 
 #include <Python.h>
 

@@ -1,6 +1,6 @@
-#include "names.hpp"
+#include "support/names.hpp"
 
-#include "error.hpp"
+#include "support/error.hpp"
 
 namespace support {
 

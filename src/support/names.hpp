@@ -2,7 +2,7 @@
 // replacing a module attribute takes effect at its next use.
 #pragma once
 
-#include "ref.hpp"
+#include "support/ref.hpp"
 
 namespace support {
 

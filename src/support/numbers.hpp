@@ -1,8 +1,8 @@
 // Python ints and floats made from C++ values: the one way the modules make them.
 #pragma once
 
-#include "error.hpp"
-#include "ref.hpp"
+#include "support/error.hpp"
+#include "support/ref.hpp"
 
 #include <Python.h>
 

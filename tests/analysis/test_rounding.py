@@ -1,6 +1,5 @@
 """Two-decimal rounding of floats gives exactly the interpreter's round(x, 2)."""
 
-import ctypes
 import math
 import random
 import struct
@@ -10,12 +9,8 @@ import pytest
 
 @pytest.fixture(scope="module")
 def round_to_cents():
-    import Quillan
-
-    function = ctypes.CDLL(Quillan.__file__).quillan_round_to_cents
-    function.restype = ctypes.c_double
-    function.argtypes = [ctypes.c_double]
-    return function
+    """The native rounding, reached through the test-only module."""
+    return pytest.importorskip("quillan_testing", reason="needs the test build (QUILLAN_TESTING=ON)").round_to_cents
 
 
 def random_floats(rng, count):

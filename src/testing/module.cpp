@@ -1,0 +1,90 @@
+// The quillan_testing module, built only for the project's own tests: a way
+// into native code that the shipped modules do not expose, through the same
+// frame and boundary they use.
+#include "strategy/rounding.hpp"
+#include "support/error.hpp"
+#include "support/frame.hpp"
+#include "support/function.hpp"
+#include "support/numbers.hpp"
+
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+
+namespace testing {
+
+namespace {
+
+using support::Ref;
+
+Ref round_to_cents_body(support::Arguments arguments)
+{
+    const double x = PyFloat_AsDouble(arguments[0].get());
+    if (x == -1.0 && PyErr_Occurred() != nullptr) {
+        support::throw_python_error();
+    }
+    return support::make_float(strategy::round_to_cents(x));
+}
+
+// What a body may throw besides a Python error: each must come out as a
+// Python exception, never end the process.
+[[noreturn]] void throw_kind(std::string_view kind)
+{
+    if (kind == "bad_alloc") {
+        throw std::bad_alloc();
+    }
+    if (kind == "standard") {
+        throw std::runtime_error("a standard exception from native code");
+    }
+    throw 7;
+}
+
+Ref throw_body(support::Arguments arguments)
+{
+    const char* kind = PyUnicode_AsUTF8(arguments[0].get());
+    if (kind == nullptr) {
+        support::throw_python_error();
+    }
+    throw_kind(kind);
+}
+
+// The exec step throws too when the environment asks for it at import.
+void rest_of_body(const support::ModuleFrame& /*frame*/)
+{
+    if (const char* kind = std::getenv("QUILLAN_TESTING_EXEC_THROWS")) {
+        throw_kind(kind);
+    }
+}
+
+constexpr const char* x_parameter[] = {"x"};
+constexpr support::FunctionDefinition round_to_cents{{"round_to_cents", x_parameter}, &round_to_cents_body};
+constexpr const char* kind_parameter[] = {"kind"};
+constexpr support::FunctionDefinition throw_from_body{{"throw_from_body", kind_parameter}, &throw_body};
+
+} // namespace
+
+extern support::ModuleFrame frame;
+
+namespace {
+
+PyMethodDef* const functions[] = {
+    &support::method_definition<frame, round_to_cents>,
+    &support::method_definition<frame, throw_from_body>,
+};
+
+constexpr support::ModuleDefinition quillan_testing{"quillan_testing", {}, {}, functions, &rest_of_body};
+
+} // namespace
+
+support::ModuleFrame frame(quillan_testing);
+
+namespace {
+
+constinit PyModuleDef definition = support::MultiPhaseInit<frame>::make("quillan_testing");
+
+} // namespace
+
+} // namespace testing
+
+PyMODINIT_FUNC PyInit_quillan_testing() { return PyModuleDef_Init(&testing::definition); }
