@@ -131,3 +131,84 @@ def test_a_missing_builtin_or_name_fails_the_load(setup, error):
     assert result.returncode != 0
     assert result.stderr.strip().splitlines()[-1] == error
     assert 'in init Quillan' in result.stderr
+
+
+# A function bound to a module object whose load failed: the function table is
+# read from a loaded function, then bound to the partial module as a host that
+# kept its own functions of a failed load would hold them.
+LEFTOVER_QUILLAN = """
+    import ctypes, sys
+    sys.modules["Percentages"] = None
+    try:
+        import Quillan
+    except ImportError:
+        pass
+    import Tavarin
+    partial = Tavarin.partial
+    del sys.modules["Percentages"]
+    import Quillan
+    table = ctypes.c_void_p.from_address(id(Quillan.Quillan_Simulator) + 2 * ctypes.sizeof(ctypes.c_void_p))
+    ctypes.pythonapi.PyCFunction_NewEx.restype = ctypes.py_object
+    ctypes.pythonapi.PyCFunction_NewEx.argtypes = [ctypes.c_void_p, ctypes.py_object, ctypes.py_object]
+    leftover = ctypes.pythonapi.PyCFunction_NewEx(table, partial, None)
+    call = lambda: leftover(1, 1000, 18, 500)
+"""
+
+
+# The installer's load fails (no index.html in the folder it installs into);
+# its insertion functions, defined before the failure, stay reachable.
+FAILED_INSTALLER = """
+    import importlib.util, sys
+    sys._MEIPASS = {folder!r}
+    spec = importlib.util.find_spec("Add_strategy_Quillan")
+    module = importlib.util.module_from_spec(spec)
+    try:
+        spec.loader.exec_module(module)
+    except OSError:
+        pass
+    call = lambda: module.add_code_after_line({folder!r} + "/page.html", "b", "a")
+"""
+
+
+@pytest.mark.parametrize("setup", ["quillan", "installer"])
+def test_a_function_left_from_a_failed_load_raises_import_error_instead_of_crashing(tmp_path, setup):
+    (tmp_path / "Tavarin.py").write_text("import Quillan\npartial = Quillan\n")
+    (tmp_path / "page.html").write_text("a\n")
+    code = LEFTOVER_QUILLAN if setup == "quillan" else FAILED_INSTALLER.format(folder=str(tmp_path))
+    result = run_python(
+        code
+        + """
+    try:
+        call()
+    except ImportError as error:
+        print(error)
+    """,
+        tmp_path,
+    )
+    assert result.returncode == 0, result.stderr
+    name = "Quillan" if setup == "quillan" else "Add_strategy_Quillan"
+    assert result.stdout.splitlines()[-1] == (
+        f"module '{name}' did not finish loading: import it again before calling its functions"
+    )
+    assert (tmp_path / "page.html").read_text() == "a\n"
+
+
+def test_a_failed_exec_step_takes_back_its_own_entry_so_that_a_later_import_starts_again(tmp_path):
+    result = run_python(
+        """
+        import importlib.util, sys
+        sys.modules["Percentages"] = None
+        spec = importlib.util.find_spec("Quillan")
+        first = importlib.util.module_from_spec(spec)
+        try:
+            spec.loader.exec_module(first)
+        except ImportError:
+            pass
+        print("Quillan" in sys.modules)
+        del sys.modules["Percentages"]
+        import Quillan
+        print(Quillan is not first, Quillan.Quillan_Simulator(1, 1000, 18, 500) in ("yes", "no"))
+        """
+    )
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.splitlines() == ["False", "True True"]

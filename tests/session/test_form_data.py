@@ -5,6 +5,8 @@ import sys
 
 import pytest
 
+from tests.processes import run_python
+
 _watch = {"opened": None, "hooked": False}
 
 
@@ -78,6 +80,34 @@ def test_the_file_is_closed_however_parsing_ends(quillan, monkeypatch, tmp_path,
     else:
         assert quillan.read_data_from_file(str(path)) == {}
     assert fake.file.closed
+
+
+def test_a_close_that_fails_after_a_good_read_propagates_and_is_not_tried_again(tmp_path):
+    # The built-in open is captured at load, so it is replaced before the import.
+    path = tmp_path / "form_data.txt"
+    path.write_text("{}")
+    result = run_python(
+        f"""
+        import builtins, io
+
+        class StubbornFile(io.StringIO):
+            closes = 0
+            def close(self):
+                StubbornFile.closes += 1
+                raise OSError("disk gone")
+
+        real_open = builtins.open
+        builtins.open = lambda *args: StubbornFile("{{}}")
+        import Quillan
+        builtins.open = real_open
+        try:
+            Quillan.read_data_from_file({str(path)!r})
+        except OSError as error:
+            print(error, StubbornFile.closes)
+        """
+    )
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.strip() == "disk gone 1"
 
 
 @pytest.mark.parametrize(
