@@ -4,6 +4,7 @@
 #include "support/closing.hpp"
 #include "support/comparison.hpp"
 #include "support/frame.hpp"
+#include "support/numbers.hpp"
 
 namespace strategy {
 
@@ -16,7 +17,7 @@ bool is_empty_file(Borrowed file_path)
 {
     const Ref status = support::call_method(support::global<"os">(), support::str<"stat">(), file_path);
     const Ref size = support::attribute(status, support::str<"st_size">());
-    return support::equal(size, support::check(PyLong_FromLong(0)));
+    return support::equal(size, support::make_int(0));
 }
 
 } // namespace

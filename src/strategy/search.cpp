@@ -6,6 +6,7 @@
 #include "support/frame.hpp"
 #include "support/iteration.hpp"
 #include "support/lists.hpp"
+#include "support/numbers.hpp"
 
 namespace strategy {
 
@@ -33,7 +34,7 @@ bool is_eligible(Borrowed base_unit, const Limits& limits)
 Ref estimate_of(Borrowed base_unit, const Limits& limits)
 {
     if (!is_eligible(base_unit, limits)) {
-        return support::check(PyFloat_FromDouble(0.0));
+        return support::make_float(0.0);
     }
     return support::call(support::global<"Quillan_Percentage">(), base_unit, limits.initial_balance, limits.goal,
                          limits.max_loss, limits.username, Borrowed(Py_True));

@@ -14,38 +14,35 @@ def balance_graph(host):
     return spins, balances
 
 
+def one_bet(stake_per_number, balance, xs, ys):
+    """The events of a betting pass on the first half with one chip of the
+    stake per number, from the dealer check to the result; `xs` and `ys` are
+    the balance graph as the pass shows it."""
+    return [
+        ("detect_dealer", C, T),
+        ("can_I_bet", C, T),
+        ("update_graph", "Corvane mark", xs, ys, 18 * stake_per_number),
+        ("keep_alive",),
+        ("find_best_combination", C, T, "EUR", stake_per_number, "v1"),
+        ("click_at_base_unit", C, T, "EUR", stake_per_number, balance, 1000, "v1"),
+        ("click_on_the_wheel", C, T, 34),
+        ("sleep", 0.01),
+        ("click_on_number", C, T, 10),
+        ("sleep", 1),
+        ("bet_time_closed", C, T),
+        ("can_I_bet", C, T),
+        ("result_check", C, T, 1),
+    ]
+
+
 def test_a_lost_bet_then_a_won_one(host):
     host.answers["result_check"] = Script(0, 32)
     host.play(liveStats=True)
     names = host.log.names()
     first_pass = names.index("detect_dealer")
     assert host.log[first_pass : names.index("time", first_pass)] == [
-        ("detect_dealer", C, T),
-        ("can_I_bet", C, T),
-        ("update_graph", "Corvane mark", [0], [1000], 18),
-        ("keep_alive",),
-        ("find_best_combination", C, T, "EUR", 1, "v1"),
-        ("click_at_base_unit", C, T, "EUR", 1, 1000, 1000, "v1"),
-        ("click_on_the_wheel", C, T, 34),
-        ("sleep", 0.01),
-        ("click_on_number", C, T, 10),
-        ("sleep", 1),
-        ("bet_time_closed", C, T),
-        ("can_I_bet", C, T),
-        ("result_check", C, T, 1),  # 0: lost, the next stake is 2 per number
-        ("detect_dealer", C, T),
-        ("can_I_bet", C, T),
-        ("update_graph", "Corvane mark", [0, 1], [1000, 982], 36),
-        ("keep_alive",),
-        ("find_best_combination", C, T, "EUR", 2, "v1"),
-        ("click_at_base_unit", C, T, "EUR", 2, 982, 1000, "v1"),
-        ("click_on_the_wheel", C, T, 34),
-        ("sleep", 0.01),
-        ("click_on_number", C, T, 10),
-        ("sleep", 1),
-        ("bet_time_closed", C, T),
-        ("can_I_bet", C, T),
-        ("result_check", C, T, 1),  # 32: won, 946 + 72
+        *one_bet(1, 1000, [0], [1000]),  # 0: lost, the next stake is 2 per number
+        *one_bet(2, 982, [0, 1], [1000, 982]),  # 32: won, 946 + 72
         ("update_graph", "Corvane mark", [0, 1, 2], [1000, 982, 1018], 0),
         ("keep_alive",),
     ]

@@ -4,6 +4,7 @@
 
 #include "support/call.hpp"
 #include "support/frame.hpp"
+#include "support/numbers.hpp"
 
 namespace strategy::live {
 
@@ -17,7 +18,7 @@ inline void sleep(support::Borrowed seconds)
     support::call_method(support::global<"time">(), support::str<"sleep">(), seconds);
 }
 
-inline void sleep(int whole_seconds) { sleep(support::check(PyLong_FromLong(whole_seconds))); }
-inline void sleep(double seconds) { sleep(support::check(PyFloat_FromDouble(seconds))); }
+inline void sleep(int whole_seconds) { sleep(support::make_int(whole_seconds)); }
+inline void sleep(double seconds) { sleep(support::make_float(seconds)); }
 
 } // namespace strategy::live

@@ -8,6 +8,7 @@
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/frame.hpp"
+#include "support/numbers.hpp"
 
 namespace strategy::live {
 
@@ -29,7 +30,7 @@ void follow_dealer(Session& session)
     if (session.dealer_still == 1) {
         print_line(support::str<"Dealer:">(), session.dealer);
     }
-    print_line(support::str<"count:">(), support::check(PyLong_FromLongLong(session.count)));
+    print_line(support::str<"count:">(), support::make_int(session.count));
 }
 
 void observe(Session& session)
@@ -37,7 +38,7 @@ void observe(Session& session)
     if (!game_played(session)) {
         return;
     }
-    const Ref result = tavarin::result_check(session.casino(), session.table(), Money::small_int(1));
+    const Ref result = tavarin::result_check(session.casino(), session.table(), support::make_int(1));
     session.count += counted(session.sections, result);
 }
 

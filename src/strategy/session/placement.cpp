@@ -6,6 +6,7 @@
 #include "strategy/session/start.hpp"
 #include "support/frame.hpp"
 #include "support/iteration.hpp"
+#include "support/numbers.hpp"
 
 namespace strategy::live {
 
@@ -16,15 +17,15 @@ namespace {
 // multiplier × base unit × 18, in that order: with floats it can differ from 18 × multiplier × base unit.
 Ref total_stake(const Session& session)
 {
-    return support::check(PyNumber_Multiply(session.stake_per_number().get(), Money::small_int(18).get()));
+    return support::check(PyNumber_Multiply(session.stake_per_number().get(), support::make_int(18).get()));
 }
 
 // One chip of the selected value on each of the half's 18 numbers.
 void cover_section(const Session& session, const Target& target)
 {
-    tavarin::click_on_the_wheel(session.casino(), session.table(), Money::small_int(target.wheel_centre));
+    tavarin::click_on_the_wheel(session.casino(), session.table(), support::make_int(target.wheel_centre));
     sleep(0.01);
-    tavarin::click_on_number(session.casino(), session.table(), Money::small_int(target.last_number));
+    tavarin::click_on_number(session.casino(), session.table(), support::make_int(target.last_number));
 }
 
 // Selects the chip and covers the half once per chip; a count that is no

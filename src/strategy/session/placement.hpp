@@ -14,7 +14,7 @@ struct PlacedBet {
 };
 
 // Nothing is placed when betting is closed or the host's chip combination is
-// empty; the balance is left to the settlement either way.
+// empty; then there is nothing to settle either, and the balance stays.
 [[nodiscard]] std::optional<PlacedBet> place_bet(Session& session);
 
 } // namespace strategy::live

@@ -2,9 +2,11 @@
 
 #include "strategy/arithmetic.hpp"
 #include "strategy/session/clock.hpp"
+#include "strategy/session/strategy_name.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/frame.hpp"
+#include "support/numbers.hpp"
 
 namespace strategy::live {
 
@@ -26,7 +28,7 @@ Ref hidden_topmost_root()
 void show_refusal(Borrowed root)
 {
     const Ref show_error = support::attribute(support::global<"messagebox">(), str<"showerror">());
-    support::call_with_keyword(show_error, str<"parent">(), root, str<"Corvane Mark">(),
+    support::call_with_keyword(show_error, str<"parent">(), root, str<strategy_name>(),
                                str<"This strategy works only on live tables. ">());
 }
 
@@ -40,7 +42,7 @@ void refuse_table()
     show_refusal(root);
     sleep(1);
     support::call_method(root, str<"destroy">());
-    support::call_method(support::global<"os">(), str<"_exit">(), ObjectArithmetic::small_int(0));
+    support::call_method(support::global<"os">(), str<"_exit">(), support::make_int(0));
 }
 
 void refuse_zero_base_unit(Borrowed base_unit)

@@ -5,10 +5,12 @@
 #include "strategy/session/clock.hpp"
 #include "strategy/session/environment.hpp"
 #include "strategy/session/graph.hpp"
+#include "strategy/session/strategy_name.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/frame.hpp"
 #include "support/lists.hpp"
+#include "support/numbers.hpp"
 
 namespace strategy::live {
 
@@ -27,8 +29,9 @@ Ref outcome(const Session& session)
     if (Money::at_least(session.balance, Money::add(session.initial_balance, session.goal))) {
         return Ref::own(str<"Won">());
     }
+    const Ref loss_floor = Money::subtract(session.initial_balance, session.max_loss);
     const Ref stake = Money::round_cents(Money::stake(18, session.multiplier(), session.base_unit()));
-    const Ref floor = Money::add(Money::subtract(session.initial_balance, session.max_loss), stake);
+    const Ref floor = Money::add(loss_floor, stake);
     if (Money::below(session.balance, floor) && support::compares(session.balance, Py_NE, session.initial_balance)) {
         return Ref::own(str<"Lost">());
     }
@@ -59,7 +62,7 @@ void save_record(const Session& session, Borrowed result, Borrowed time_taken)
     tavarin::save_balance(session.spins);
     tavarin::save_balance(session.balances);
     tavarin::save_data(
-        support::make_list({date, session.casino(), str<"Corvane Mark">(), session.base_unit(), session.initial_balance,
+        support::make_list({date, session.casino(), str<strategy_name>(), session.base_unit(), session.initial_balance,
                             session.goal, session.balance, result, time_taken}));
 }
 
@@ -67,7 +70,7 @@ void send_report(const Session& session, Borrowed result, Borrowed time_taken)
 {
     tavarin::send_email(session.casino(), session.table(), session.call.to_addr, result, session.call.currency,
                         session.base_unit(), session.initial_balance, session.balance, session.goal, time_taken,
-                        str<"Corvane Mark">(), sender_address());
+                        str<strategy_name>(), sender_address());
 }
 
 } // namespace
@@ -76,7 +79,7 @@ void end_session(Session& session)
 {
     record_point(session);
     if (shows_live_graph(session)) {
-        redraw(session, Money::small_int(0));
+        redraw(session, support::make_int(0));
     }
     const Ref result = outcome(session);
     const Ref time_taken = total_time(session);

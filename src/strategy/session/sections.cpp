@@ -1,8 +1,8 @@
 #include "strategy/session/sections.hpp"
 
-#include "strategy/arithmetic.hpp"
 #include "support/comparison.hpp"
 #include "support/lists.hpp"
+#include "support/numbers.hpp"
 
 #include <array>
 
@@ -21,7 +21,7 @@ Ref list_of(const std::array<long, 18>& numbers)
 {
     Ref list = support::make_list({});
     for (const long number : numbers) {
-        support::append(list, ObjectArithmetic::small_int(number));
+        support::append(list, support::make_int(number));
     }
     return list;
 }

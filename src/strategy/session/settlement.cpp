@@ -3,6 +3,7 @@
 #include "host_interface/tavarin.hpp"
 #include "strategy/session/betting_time.hpp"
 #include "strategy/session/clock.hpp"
+#include "support/numbers.hpp"
 
 namespace strategy::live {
 
@@ -26,7 +27,7 @@ void settle(Session& session, const PlacedBet& bet)
         return;
     }
     ++session.spin;
-    const Ref result = tavarin::result_check(session.casino(), session.table(), Money::small_int(1));
+    const Ref result = tavarin::result_check(session.casino(), session.table(), support::make_int(1));
     session.count += counted(session.sections, result);
     if (is_won(session.sections, result, bet.section_nb)) {
         session.balance = session.progression.win(session.balance, Ref::own(session.base_unit()));

@@ -1,10 +1,10 @@
 #include "strategy/session/spin_count.hpp"
 
-#include "strategy/arithmetic.hpp"
 #include "strategy/session/environment.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/frame.hpp"
+#include "support/numbers.hpp"
 
 namespace strategy::live {
 
@@ -14,8 +14,6 @@ using support::Borrowed;
 using support::Ref;
 using support::str;
 
-Ref os_path() { return support::attribute(support::global<"os">(), str<"path">()); }
-
 // APPDATA/Orvelle/form_data.txt, its folder made if missing.
 Ref form_data_path()
 {
@@ -24,10 +22,10 @@ Ref form_data_path()
         support::raise(PyExc_RuntimeError,
                        "APPDATA is not set: the form data file (Orvelle/form_data.txt under APPDATA) cannot be found");
     }
-    const Ref folder = support::call_method(os_path(), str<"join">(), app_data, str<"Orvelle">());
+    const Ref folder = support::call_method(support::os_path(), str<"join">(), app_data, str<"Orvelle">());
     const Ref make_folders = support::attribute(support::global<"os">(), str<"makedirs">());
     support::call_with_keyword(make_folders, str<"exist_ok">(), Borrowed(Py_True), folder);
-    return support::call_method(os_path(), str<"join">(), folder, str<"form_data.txt">());
+    return support::call_method(support::os_path(), str<"join">(), folder, str<"form_data.txt">());
 }
 
 Ref read_form_data(Borrowed file_path) { return support::call(support::global<"read_data_from_file">(), file_path); }
@@ -43,7 +41,7 @@ void consume_form_data(Borrowed file_path)
 
 Ref spin_count(Borrowed number)
 {
-    if (!support::equal(number, ObjectArithmetic::small_int(0))) {
+    if (!support::equal(number, support::make_int(0))) {
         return Ref::own(number);
     }
     const Ref file_path = form_data_path();

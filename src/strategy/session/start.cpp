@@ -4,6 +4,7 @@
 #include "strategy/session/clock.hpp"
 #include "strategy/session/spin_count.hpp"
 #include "support/lists.hpp"
+#include "support/numbers.hpp"
 
 #include <utility>
 
@@ -16,7 +17,7 @@ namespace {
 Ref max_straight_up(const Call& call)
 {
     const Ref max_bets = tavarin::max_bets(call.casino, call.table);
-    return support::check(PyObject_GetItem(max_bets.get(), Money::small_int(0).get()));
+    return support::check(PyObject_GetItem(max_bets.get(), support::make_int(0).get()));
 }
 
 // Mutes the table and speaks the message pair once, then asks again at once
@@ -79,7 +80,7 @@ Session start_session(const Call& call)
 
 void set_section_length(Session& session)
 {
-    tavarin::adjust_length_section(session.casino(), session.table(), Money::small_int(17));
+    tavarin::adjust_length_section(session.casino(), session.table(), support::make_int(17));
     session.section_length_set = true;
 }
 
