@@ -1,6 +1,6 @@
 // A host operation is looked up afresh at each call: the host module by its
-// name in the Quillan namespace, then the operation on it; it is then called
-// by position.
+// name in the calling module's namespace, then the operation on it; it is
+// then called by position.
 #pragma once
 
 #include "support/call.hpp"
@@ -8,12 +8,17 @@
 
 namespace host_interface {
 
+// Module.Operation as bound now.
+template <support::Literal Module, support::Literal Operation> support::Ref host_operation()
+{
+    const support::Ref module = support::global<Module>();
+    return support::attribute(module, support::str<Operation>());
+}
+
 template <support::Literal Module, support::Literal Operation, class... Arguments>
 support::Ref call_host(const Arguments&... arguments)
 {
-    const support::Ref module = support::global<Module>();
-    const support::Ref operation = support::attribute(module, support::str<Operation>());
-    return support::call(operation, arguments...);
+    return support::call(host_operation<Module, Operation>(), arguments...);
 }
 
 } // namespace host_interface

@@ -83,10 +83,9 @@ inline Ref send_email(Borrowed casino, Borrowed table, Borrowed to_addr, Borrowe
                       Borrowed base_unit, Borrowed initial_balance, Borrowed balance, Borrowed goal,
                       Borrowed total_time, Borrowed strategy_name, Borrowed from_addr)
 {
-    const Ref module = support::global<"Tavarin">();
-    const Ref operation = support::attribute(module, support::str<"send_email">());
-    return support::call_with_keyword(operation, support::str<"from_addr">(), from_addr, casino, table, to_addr, result,
-                                      currency, base_unit, initial_balance, balance, goal, total_time, strategy_name);
+    return support::call_with_keyword(host_operation<"Tavarin", "send_email">(), support::str<"from_addr">(), from_addr,
+                                      casino, table, to_addr, result, currency, base_unit, initial_balance, balance,
+                                      goal, total_time, strategy_name);
 }
 
 inline Ref get_base_units(Borrowed casino, Borrowed table, Borrowed currency)

@@ -91,6 +91,12 @@ def test_the_form_data(quillan, tmp_path):
     assert_no_leak(raising(AttributeError, lambda: quillan.process_quillan([1])), CALLS)
 
 
+@pytest.mark.parametrize("kind, error", [("standard", SystemError), ("other", SystemError), ("bad_alloc", MemoryError)])
+def test_native_failures_at_the_boundary(kind, error):
+    testing = pytest.importorskip("quillan_testing", reason="needs the test build (QUILLAN_TESTING=ON)")
+    assert_no_leak(raising(error, lambda: testing.throw_from_body(kind)), CALLS)
+
+
 def test_failed_loads_followed_by_a_good_one():
     result = run_python(
         """
