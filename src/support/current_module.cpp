@@ -2,19 +2,27 @@
 
 #include "support/error.hpp"
 
+#include <utility>
+
 namespace support {
 
 namespace {
 
-thread_local const ModuleFrame* current = nullptr;
+thread_local const LoadedModule* current = nullptr;
 
 } // namespace
 
-ModuleScope::ModuleScope(const ModuleFrame& frame) noexcept : previous_(current) { current = &frame; }
+ModuleScope::ModuleScope(std::shared_ptr<const LoadedModule> module) noexcept
+    : module_(std::move(module)), previous_(current)
+{
+    current = module_.get();
+}
 
+// The share is dropped only after the previous module is current again: the
+// last share releases the module, which may run Python code.
 ModuleScope::~ModuleScope() { current = previous_; }
 
-const ModuleFrame& current_module()
+const LoadedModule& current_module()
 {
     if (current == nullptr) {
         raise(PyExc_SystemError, "no function of this project's modules is running");

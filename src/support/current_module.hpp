@@ -2,34 +2,31 @@
 //
 // A function reaches its namespace and captured built-ins through its own
 // module object (its `self`): the boundary checks that the object is the one
-// its frame is loading or has loaded, and makes that frame current for the
-// call; the module's body runs in it too. Nothing here outlives a call, so a
-// failed load can never leave a function reading what that load released.
-// Calls nest (a function of one module calling another's), so each scope
-// puts back the module that was current before it.
+// its frame is loading or has loaded, and makes that load current for the
+// call, holding a share of it until the call returns; the module's body runs
+// in it too. Calls nest (a function of one module calling another's), so
+// each scope puts back the module that was current before it.
 #pragma once
 
-#include "support/interned.hpp"
-#include "support/ref.hpp"
+#include "support/loaded_module.hpp"
 
-#include <string_view>
+#include <memory>
 
 namespace support {
 
-class ModuleFrame;
-
 class ModuleScope {
 public:
-    explicit ModuleScope(const ModuleFrame& frame) noexcept;
+    explicit ModuleScope(std::shared_ptr<const LoadedModule> module) noexcept;
     ~ModuleScope();
     ModuleScope(const ModuleScope&) = delete;
     ModuleScope& operator=(const ModuleScope&) = delete;
 
 private:
-    const ModuleFrame* previous_;
+    std::shared_ptr<const LoadedModule> module_;
+    const LoadedModule* previous_;
 };
 
-// The frame of the module whose function runs now; SystemError outside any.
-[[nodiscard]] const ModuleFrame& current_module();
+// The module of the function that runs now; SystemError outside any.
+[[nodiscard]] const LoadedModule& current_module();
 
 } // namespace support

@@ -4,7 +4,6 @@
 #include "support/error.hpp"
 #include "support/interned.hpp"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace support {
@@ -75,19 +74,17 @@ Ref import_from(Borrowed module_name, Borrowed attribute, Borrowed globals)
 
 ModuleFrame::~ModuleFrame()
 {
-    for (Ref& captured : captured_) {
-        static_cast<void>(captured.release());
+    if (loaded_) {
+        loaded_->forget_references();
     }
-    static_cast<void>(builtins_.release());
-    static_cast<void>(module_.release());
 }
 
 PyObject* ModuleFrame::create(PyObject* import_spec) noexcept
 {
     return at_boundary([&] {
         check_single_interpreter();
-        if (module_) {
-            return module_;
+        if (loaded_) {
+            return Ref::own(loaded_->module());
         }
         return create_module(import_spec);
     });
@@ -121,8 +118,8 @@ Ref ModuleFrame::create_module(Borrowed import_spec) const
 
 int ModuleFrame::exec(PyObject* module) noexcept
 {
-    if (module_) {
-        if (module_.get() == module) {
+    if (loaded_) {
+        if (is_own(module)) {
             return 0;
         }
         PyErr_Format(PyExc_RuntimeError, "Module '%s' has already been imported. Re-initialisation is not supported.",
@@ -145,26 +142,24 @@ ModuleScope ModuleFrame::enter(Borrowed module) const
         raise(PyExc_ImportError, "module '%s' did not finish loading: import it again before calling its functions",
               definition_.name);
     }
-    return ModuleScope(*this);
+    return ModuleScope(loaded_);
 }
 
 // The body runs with its own module current, as its functions do: the
 // module's own steps may call them through Python.
 void ModuleFrame::run_body(Borrowed module)
 {
-    module_ = Ref::own(module);
-    name_ = interned(definition_.name);
-    const ModuleScope scope(*this);
     PyObject* builtins = PyImport_AddModuleObject(str<"builtins">().get()); // borrowed
     if (builtins == nullptr) {
         throw_python_error();
     }
-    builtins_ = Ref::own(builtins);
-    names_ = Namespace(PyModule_GetDict(module.get()), PyModule_GetDict(builtins_.get()));
-    check_status(PyObject_SetAttr(module.get(), str<"__builtins__">().get(), builtins_.get()));
+    loaded_ = std::make_shared<LoadedModule>(module, interned(definition_.name), Ref::own(builtins),
+                                             definition_.captured_builtins);
+    const ModuleScope scope(loaded_);
+    check_status(PyObject_SetAttr(module.get(), str<"__builtins__">().get(), builtins));
     warn_on_version_mismatch();
     register_as_loaded(module);
-    capture_builtins();
+    loaded_->capture_builtins();
     run_imports();
     define_functions(module);
     if (definition_.rest_of_body != nullptr) {
@@ -187,13 +182,14 @@ void ModuleFrame::warn_on_version_mismatch() const
 void ModuleFrame::register_as_loaded(Borrowed module)
 {
     PyObject* modules = PyImport_GetModuleDict();
-    if (PyDict_GetItemWithError(modules, name_.get()) != nullptr) {
+    const Borrowed name = loaded_->name();
+    if (PyDict_GetItemWithError(modules, name.get()) != nullptr) {
         return;
     }
     if (PyErr_Occurred()) {
         throw_python_error();
     }
-    check_status(PyDict_SetItem(modules, name_.get(), module.get()));
+    check_status(PyDict_SetItem(modules, name.get(), module.get()));
     registered_ = true;
 }
 
@@ -204,19 +200,12 @@ void ModuleFrame::unregister() const noexcept
 {
     PyObject* failure = PyErr_GetRaisedException();
     PyObject* modules = PyImport_GetModuleDict();
-    if (PyDict_GetItemWithError(modules, name_.get()) == module_.get()) {
-        static_cast<void>(PyDict_DelItem(modules, name_.get()));
+    const Borrowed name = loaded_->name();
+    if (PyDict_GetItemWithError(modules, name.get()) == loaded_->module().get()) {
+        static_cast<void>(PyDict_DelItem(modules, name.get()));
     }
     PyErr_Clear();
     PyErr_SetRaisedException(failure);
-}
-
-void ModuleFrame::capture_builtins()
-{
-    const Namespace builtins_only(PyModule_GetDict(builtins_.get()), PyModule_GetDict(builtins_.get()));
-    for (const char* name : definition_.captured_builtins) {
-        captured_.push_back(builtins_only.lookup(interned(name)));
-    }
 }
 
 void ModuleFrame::run_imports()
@@ -232,16 +221,9 @@ void ModuleFrame::run_imports()
 void ModuleFrame::define_functions(Borrowed module) const
 {
     for (PyMethodDef* function_definition : definition_.functions) {
-        Ref function = check(PyCFunction_NewEx(function_definition, module.get(), name_.get()));
+        Ref function = check(PyCFunction_NewEx(function_definition, module.get(), loaded_->name().get()));
         check_status(PyDict_SetItemString(globals().get(), function_definition->ml_name, function.get()));
     }
-}
-
-Borrowed ModuleFrame::captured(std::string_view name) const
-{
-    const auto names = definition_.captured_builtins;
-    const auto found = std::find(names.begin(), names.end(), name);
-    return captured_[static_cast<std::size_t>(found - names.begin())];
 }
 
 void ModuleFrame::abandon_load() noexcept
@@ -256,11 +238,8 @@ void ModuleFrame::abandon_load() noexcept
         unregister();
         registered_ = false;
     }
-    captured_.clear();
-    names_ = Namespace();
-    builtins_.reset();
-    name_.reset();
-    module_.reset();
+    // A call still running on another thread keeps its own share.
+    loaded_.reset();
 }
 
 } // namespace support

@@ -2,25 +2,26 @@
 // both modules of this project.
 //
 // Create step: one interpreter per process; the module object of the process
-// is handed out again on a later import; the import spec's
-// attributes are copied. Exec step: the module body, run once per process:
-// builtins, version check, registration as loaded, captured built-ins, the
-// imports in order, the functions, then whatever else the module's body does.
-// A failed body leaves the module unloaded, so a later import starts again.
+// is handed out again on a later import; the import spec's attributes are
+// copied. Exec step: the module body, run once per process and with its own
+// module current: builtins, version check, registration as loaded, captured
+// built-ins, the imports in order, the functions, then whatever else the
+// module's body does. A failed body leaves the module unloaded and takes back
+// its own sys.modules entry, so a later import starts again.
 #pragma once
 
 #include "support/call.hpp"
 #include "support/current_module.hpp"
 #include "support/interned.hpp"
-#include "support/names.hpp"
+#include "support/loaded_module.hpp"
 #include "support/ref.hpp"
 
 #include <Python.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace support {
 
@@ -45,7 +46,7 @@ struct ModuleDefinition {
     void (*rest_of_body)(const ModuleFrame& frame) = nullptr;
 };
 
-// The loaded state of one module, one per process.
+// Loads one module, once per process, and keeps what its load holds.
 class ModuleFrame {
 public:
     explicit ModuleFrame(const ModuleDefinition& definition) noexcept : definition_(definition) {}
@@ -63,12 +64,13 @@ public:
     // frame is loading or has loaded (a function left over from a failed load).
     [[nodiscard]] ModuleScope enter(Borrowed module) const;
     // Whether `module` is the object this frame is loading or has loaded.
-    [[nodiscard]] bool is_own(Borrowed module) const noexcept { return module_ && module_.get() == module.get(); }
+    [[nodiscard]] bool is_own(Borrowed module) const noexcept { return loaded_ && loaded_->module() == module; }
 
-    [[nodiscard]] Ref lookup(Borrowed name) const { return names_.lookup(name); }
-    [[nodiscard]] Borrowed globals() const noexcept { return names_.globals(); }
-    // One of the built-ins taken at load; later changes to builtins do not reach it.
-    [[nodiscard]] Borrowed captured(std::string_view name) const;
+    // The namespace and captured built-ins of the module while it is loading
+    // or loaded, for the rest of its body.
+    [[nodiscard]] Ref lookup(Borrowed name) const { return loaded_->lookup(name); }
+    [[nodiscard]] Borrowed globals() const noexcept { return loaded_->globals(); }
+    [[nodiscard]] Borrowed captured(std::string_view name) const { return loaded_->captured(name); }
 
 private:
     void check_single_interpreter();
@@ -76,7 +78,6 @@ private:
     void run_body(Borrowed module);
     void warn_on_version_mismatch() const;
     void register_as_loaded(Borrowed module);
-    void capture_builtins();
     void run_imports();
     void define_functions(Borrowed module) const;
     void abandon_load() noexcept;
@@ -84,12 +85,8 @@ private:
 
     const ModuleDefinition& definition_;
     std::int64_t interpreter_id_ = -1;
-    Ref module_;
-    Ref name_; // the module's name as a string, while it is loading or loaded
-    Ref builtins_;
-    Namespace names_;
-    std::vector<Ref> captured_;
-    bool registered_ = false; // whether this load entered the module into sys.modules
+    std::shared_ptr<LoadedModule> loaded_; // while the module is loading or loaded
+    bool registered_ = false;              // whether this load entered the module into sys.modules
 };
 
 // The object bound to a module-level name of the current module now (host

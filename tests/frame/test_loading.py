@@ -212,3 +212,48 @@ def test_a_failed_exec_step_takes_back_its_own_entry_so_that_a_later_import_star
     )
     assert result.returncode == 0, result.stderr
     assert result.stdout.splitlines() == ["False", "True True"]
+
+
+def test_a_call_running_on_another_thread_outlives_the_failed_load_it_started_in(tmp_path):
+    # While the installer's load looks for its folder, another thread calls an
+    # insertion function and waits inside it (in the captured open); the load
+    # then fails. The call must finish on what it started with.
+    page, empty = tmp_path / "page.html", tmp_path / "empty"
+    page.write_text("a\n")
+    empty.mkdir()
+    result = run_python(
+        f"""
+        import builtins, sys, threading
+        real_open = builtins.open
+        inside, go, threads = threading.Event(), threading.Event(), []
+
+        def waiting_open(*args, **keywords):
+            if threading.current_thread().name == "caller":
+                inside.set()
+                go.wait(30)
+            return real_open(*args, **keywords)
+
+        def call_during_load():
+            sys.modules["Add_strategy_Quillan"].add_code_after_line({str(page)!r}, "b", "a")
+
+        def frozen_folder(name):
+            if name != "_MEIPASS":
+                raise AttributeError(name)
+            threads.append(threading.Thread(target=call_during_load, name="caller"))
+            threads[0].start()
+            inside.wait(30)
+            return {str(empty)!r}
+
+        builtins.open = waiting_open
+        sys.__getattr__ = frozen_folder
+        try:
+            import Add_strategy_Quillan
+        except OSError:
+            print("load failed")
+        go.set()
+        threads[0].join()
+        """
+    )
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.splitlines()[0] == "load failed"
+    assert "b" in page.read_text()  # the insertion went through
