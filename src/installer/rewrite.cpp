@@ -1,14 +1,23 @@
-// Opening the file itself for writing would empty it at once, so that any later
-// failure would lose the host's page. The new text is written to a temporary
-// file in the same folder instead, which then takes the file's place in one
-// step (a rename within one file system).
+// Opening the page itself for writing would empty it at once, so that any
+// later failure would lose the host's page. The new text is written to a
+// temporary file beside it instead, which takes on the page's owner and mode
+// and then takes the page's place in one step (a rename within one file
+// system).
+//
+// Where no such file can be made (a folder in which files may be written but
+// not created, an owner that the process may not give a file), the page is
+// written in place, which keeps its owner by itself.
 #include "installer/rewrite.hpp"
 
+#include "installer/failures.hpp"
 #include "installer/frame.hpp"
 #include "support/call.hpp"
 #include "support/closing.hpp"
+#include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
+#include "support/iteration.hpp"
+#include "support/numbers.hpp"
 
 namespace installer {
 
@@ -18,8 +27,16 @@ using support::attribute;
 using support::Borrowed;
 using support::call_method;
 using support::check;
+using support::make_int;
 using support::Ref;
 using support::str;
+
+// The random part of a temporary's name, written as twice as many hex digits.
+constexpr long long token_bytes = 6;
+
+// A live rewrite takes milliseconds: a temporary that nobody has written to
+// for ten minutes was left by a run that was killed before it could remove it.
+constexpr long long stale_after_seconds = 600;
 
 // A trial open for writing, without truncating, fails wherever writing the
 // file in place would have failed (a read-only file, a read-only file system),
@@ -36,66 +53,220 @@ Ref resolved(Borrowed file_path)
     return call_method(os(), str<"fsdecode">(), call_method(os_path(), str<"realpath">(), file_path));
 }
 
-Ref permission_bits(Borrowed path)
+Ref folder_of(Borrowed path) { return call_method(os_path(), str<"dirname">(), path); }
+
+// ".index.html.": how the names of the page's temporaries begin.
+Ref temporary_prefix(Borrowed target)
 {
-    const Ref mode = attribute(call_method(os(), str<"stat">(), path), str<"st_mode">());
-    const Ref mask = check(PyLong_FromLong(07777));
-    return check(PyNumber_And(mode.get(), mask.get()));
+    return check(PyUnicode_FromFormat(".%S.", call_method(os_path(), str<"basename">(), target).get()));
 }
 
 // A hidden name beside the file; the random part keeps rewrites from
 // different processes apart.
 Ref temporary_path(Borrowed target)
 {
-    const Ref folder = call_method(os_path(), str<"dirname">(), target);
-    const Ref name = call_method(os_path(), str<"basename">(), target);
-    const Ref token = call_method(call_method(os(), str<"urandom">(), check(PyLong_FromLong(6))), str<"hex">());
-    const Ref temporary_name = check(PyUnicode_FromFormat(".%U.%U.tmp", name.get(), token.get()));
-    return call_method(os_path(), str<"join">(), folder, temporary_name);
+    const Ref token = call_method(call_method(os(), str<"urandom">(), make_int(token_bytes)), str<"hex">());
+    const Ref name = check(PyUnicode_FromFormat("%S%S.tmp", temporary_prefix(target).get(), token.get()));
+    return call_method(os_path(), str<"join">(), folder_of(target), name);
+}
+
+bool is_hex_digit(Py_UCS4 character)
+{
+    return (character >= '0' && character <= '9') || (character >= 'a' && character <= 'f');
+}
+
+// Whether `name[start:end]` begins with `part`.
+bool begins_with(Borrowed name, Borrowed part, Py_ssize_t start, Py_ssize_t end)
+{
+    const Py_ssize_t matched = PyUnicode_Tailmatch(name.get(), part.get(), start, end, -1);
+    if (matched < 0) {
+        support::throw_python_error();
+    }
+    return matched == 1;
+}
+
+// Whether `name` (any object a listing gave) is the name of one of the page's
+// temporaries: the prefix, the random part, ".tmp".
+bool is_temporary_name(Borrowed name, Borrowed prefix)
+{
+    if (PyUnicode_Check(name.get()) == 0) {
+        return false;
+    }
+    const Py_ssize_t token_start = PyUnicode_GET_LENGTH(prefix.get());
+    const Py_ssize_t token_end = token_start + 2 * token_bytes;
+    if (PyUnicode_GET_LENGTH(name.get()) != token_end + 4 || !begins_with(name, prefix, 0, token_start) ||
+        !begins_with(name, str<".tmp">(), token_end, token_end + 4)) {
+        return false;
+    }
+    for (Py_ssize_t index = token_start; index < token_end; ++index) {
+        if (!is_hex_digit(PyUnicode_READ_CHAR(name.get(), index))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Ref modified(Borrowed path) { return attribute(call_method(os(), str<"lstat">(), path), str<"st_mtime">()); }
+
+// One that cannot be looked at or removed (gone already, not ours to remove)
+// stays for a later run.
+void remove_if_stale(Borrowed path, Borrowed written_before)
+{
+    succeeds(PyExc_OSError, [&] {
+        if (support::compares(modified(path), Py_LT, written_before)) {
+            call_method(os(), str<"remove">(), path);
+        }
+    });
+}
+
+// Removes the page's temporaries that killed runs left beside it. Their age
+// is told by the file system's own clock, through the temporary this run has
+// just made, so that a folder shared from another machine is judged right
+// too. A folder that cannot be listed is left as it is.
+void remove_stale_temporaries(Borrowed target, Borrowed temporary)
+{
+    const Ref folder = folder_of(target);
+    const Ref prefix = temporary_prefix(target);
+    Ref written_before;
+    Ref names;
+    if (!succeeds(PyExc_OSError, [&] {
+            written_before = check(PyNumber_Subtract(modified(temporary).get(), make_int(stale_after_seconds).get()));
+            names = call_method(os(), str<"listdir">(), folder);
+        })) {
+        return;
+    }
+    const Ref iterator = support::iterator_of(names);
+    while (const Ref name = support::next_item(iterator)) {
+        if (is_temporary_name(name, prefix)) {
+            remove_if_stale(call_method(os_path(), str<"join">(), folder, name), written_before);
+        }
+    }
+}
+
+Ref permission_bits(Borrowed status)
+{
+    return check(PyNumber_And(attribute(status, str<"st_mode">()).get(), make_int(07777).get()));
+}
+
+bool same_owner(Borrowed status, Borrowed other)
+{
+    return support::equal(attribute(status, str<"st_uid">()), attribute(other, str<"st_uid">())) &&
+           support::equal(attribute(status, str<"st_gid">()), attribute(other, str<"st_gid">()));
+}
+
+// The owner is given first: giving it clears the set-id bits, which the mode
+// then puts back. False when the process may not give the temporary the
+// page's owner (it is neither root nor the page's owner, or not a member of
+// the page's group): then only the page itself keeps them.
+bool took_owner_and_mode(Borrowed temporary, Borrowed target)
+{
+    return succeeds(PyExc_OSError, [&] {
+        const Ref page = call_method(os(), str<"stat">(), target);
+        if (!same_owner(page, call_method(os(), str<"stat">(), temporary))) {
+            call_method(os(), str<"chown">(), temporary, attribute(page, str<"st_uid">()),
+                        attribute(page, str<"st_gid">()));
+        }
+        call_method(os(), str<"chmod">(), temporary, permission_bits(page));
+    });
 }
 
 // Text mode as in an in-place write: default encoding, platform line
-// separator. The text is on the disk before the rename makes it the file's.
+// separator. The text is on the disk before the file is closed.
+void write_and_sync(Borrowed file, Borrowed lines)
+{
+    call_method(file, str<"writelines">(), lines);
+    call_method(file, str<"flush">());
+    call_method(os(), str<"fsync">(), call_method(file, str<"fileno">()));
+}
+
+void remove(Borrowed path) { call_method(os(), str<"remove">(), path); }
+
+// The page replaced by a new file beside it that holds `new_lines`; false,
+// with nothing changed, when no file with the page's owner and mode can be
+// made there.
+bool replace_by_new_file(Borrowed target, Borrowed temporary, Borrowed new_lines)
+{
+    Ref file;
+    // "x" creates the file or fails: nothing that is already there is touched.
+    if (!succeeds(PyExc_OSError,
+                  [&] { file = support::call(support::captured_builtin("open"), temporary, str<"x">()); })) {
+        return false;
+    }
+    try {
+        const bool written = support::with_file(file, [&](Borrowed opened) {
+            if (!took_owner_and_mode(temporary, target)) {
+                return false;
+            }
+            remove_stale_temporaries(target, temporary);
+            write_and_sync(opened, new_lines);
+            return true;
+        });
+        if (!written) {
+            remove(temporary);
+            return false;
+        }
+        call_method(os(), str<"replace">(), temporary, target);
+        return true;
+    } catch (const support::PythonError&) {
+        clean_up_after_failure([&] { remove(temporary); });
+        throw;
+    }
+}
+
+// The user never heard of the temporary: an error that names it names the
+// page instead.
+[[noreturn]] void rethrow_naming_page(Borrowed file_path, Borrowed temporary)
+{
+    Ref error = Ref::steal(PyErr_GetRaisedException());
+    if (PyErr_GivenExceptionMatches(error.get(), PyExc_OSError) != 0 &&
+        support::equal(attribute(error, str<"filename">()), temporary)) {
+        support::check_status(PyObject_SetAttr(error.get(), str<"filename">().get(), file_path.get()));
+        support::check_status(PyObject_SetAttr(error.get(), str<"filename2">().get(), Py_None));
+    }
+    PyErr_SetRaisedException(error.release());
+    support::throw_python_error();
+}
+
 void write_lines(Borrowed file, Borrowed lines)
 {
     support::with_file(file, [lines](Borrowed opened) {
-        call_method(opened, str<"writelines">(), lines);
-        call_method(opened, str<"flush">());
-        call_method(os(), str<"fsync">(), call_method(opened, str<"fileno">()));
+        write_and_sync(opened, lines);
         return Ref();
     });
 }
 
-// After a failure: the failure stays the error that is reported, even when
-// removing the temporary file fails as well.
-void discard(Borrowed temporary) noexcept
+// The page emptied and written anew. Should writing fail once the page is
+// empty, the text as it was read goes back, so that the page is not left
+// half-written; the first failure is the one reported.
+void write_in_place(Borrowed file_path, Borrowed new_lines, Borrowed old_lines)
 {
-    PyObject* failure = PyErr_GetRaisedException();
+    const auto open_for_writing = [file_path] {
+        return support::call(support::captured_builtin("open"), file_path, str<"w">());
+    };
+    const Ref file = open_for_writing();
     try {
-        call_method(os(), str<"remove">(), temporary);
+        write_lines(file, new_lines);
     } catch (const support::PythonError&) {
-        PyErr_Clear();
+        clean_up_after_failure([&] { write_lines(open_for_writing(), old_lines); });
+        throw;
     }
-    PyErr_SetRaisedException(failure);
 }
 
 } // namespace
 
-void rewrite(Borrowed file_path, Borrowed lines)
+void rewrite(Borrowed file_path, Borrowed new_lines, Borrowed old_lines)
 {
     check_writable(file_path);
     const Ref target = resolved(file_path);
-    const Ref mode = permission_bits(target);
     const Ref temporary = temporary_path(target);
-    // "x" creates the file or fails: nothing that is already there is touched.
-    const Ref file = support::call(support::captured_builtin("open"), temporary, str<"x">());
+    bool replaced = false;
     try {
-        write_lines(file, lines);
-        call_method(os(), str<"chmod">(), temporary, mode);
-        call_method(os(), str<"replace">(), temporary, target);
+        replaced = replace_by_new_file(target, temporary, new_lines);
     } catch (const support::PythonError&) {
-        discard(temporary);
-        throw;
+        rethrow_naming_page(file_path, temporary);
+    }
+    if (!replaced) {
+        write_in_place(file_path, new_lines, old_lines);
     }
 }
 
