@@ -213,6 +213,14 @@ bool replace_by_new_file(Borrowed target, Borrowed temporary, Borrowed new_lines
     }
 }
 
+// The same error (its kind, number and text) about `path` alone.
+Ref about(Borrowed error, Borrowed path)
+{
+    const Ref windows_error = support::attribute_if_present(error, str<"winerror">());
+    return support::call(PyExc_OSError, attribute(error, str<"errno">()), attribute(error, str<"strerror">()), path,
+                         windows_error ? Borrowed(windows_error) : Borrowed(Py_None));
+}
+
 // The user never heard of the temporary: an error that names it names the
 // page instead.
 [[noreturn]] void rethrow_naming_page(Borrowed file_path, Borrowed temporary)
@@ -220,8 +228,7 @@ bool replace_by_new_file(Borrowed target, Borrowed temporary, Borrowed new_lines
     Ref error = Ref::steal(PyErr_GetRaisedException());
     if (PyErr_GivenExceptionMatches(error.get(), PyExc_OSError) != 0 &&
         support::equal(attribute(error, str<"filename">()), temporary)) {
-        support::check_status(PyObject_SetAttr(error.get(), str<"filename">().get(), file_path.get()));
-        support::check_status(PyObject_SetAttr(error.get(), str<"filename2">().get(), Py_None));
+        error = about(error, file_path);
     }
     PyErr_SetRaisedException(error.release());
     support::throw_python_error();
