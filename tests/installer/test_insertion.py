@@ -14,6 +14,7 @@ import pytest
 from tests.installer.installing import MODULE, import_installer
 
 LETTERS = "A\nB\nC\nD\nE\n"
+ROOT = os.geteuid() == 0
 
 
 @pytest.fixture
@@ -231,7 +232,7 @@ def test_the_rewrite_keeps_the_permission_bits(installer, folder):
     assert path.read_bytes() == platform_text("A\nX\nB\nC\nD\nE\n")
 
 
-@pytest.mark.skipif(os.geteuid() != 0, reason="only root may give a file to another user")
+@pytest.mark.skipif(not ROOT, reason="only root may give a file to another user")
 def test_the_rewrite_keeps_another_users_page_theirs(installer, folder):
     path = make_file(folder, LETTERS)
     os.chown(path, 1234, 2345)
@@ -270,7 +271,6 @@ def test_a_linked_file_is_rewritten_at_its_target(installer, folder, tmp_path):
     assert sorted(os.listdir(tmp_path)) == ["front", "link.txt"] and os.listdir(folder) == ["page.txt"]
 
 
-ROOT = os.geteuid() == 0
 needs_setpriv = pytest.mark.skipif(ROOT and shutil.which("setpriv") is None,
                                    reason="running as root and setpriv is missing: nothing holds root to the rules")
 
