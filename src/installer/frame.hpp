@@ -1,5 +1,5 @@
 // The frame that loads the Add_strategy_Quillan module, and the module-level
-// `os` and its `path`, looked up at each use.
+// `os` and its `path`, looked up at each use in the module that runs now.
 #pragma once
 
 #include "support/call.hpp"

@@ -1,9 +1,8 @@
 #include "installer/insertion.hpp"
 
-#include "installer/frame.hpp"
+#include "installer/reading.hpp"
 #include "installer/rewrite.hpp"
 #include "support/call.hpp"
-#include "support/closing.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
@@ -44,19 +43,19 @@ using support::append;
 
 Ref read_lines(Borrowed file_path)
 {
-    const Ref file = support::call(support::captured_builtin("open"), file_path, str<"r">());
-    const Ref lines =
-        support::with_file(file, [](Borrowed opened) { return support::call_method(opened, str<"readlines">()); });
+    const Ref lines = read_and_close(open_for_reading(file_path), str<"readlines">());
     return check(PySequence_List(lines.get()));
 }
 
+// `line[:-1] if line.endswith("\n") else line`: the lines come from whatever
+// `open` the module captured, so one that is not a str fails as it would in
+// the interpreter.
 Ref without_line_feed(Borrowed line)
 {
-    const Py_ssize_t length = PyUnicode_GET_LENGTH(line.get());
-    if (length == 0 || PyUnicode_READ_CHAR(line.get(), length - 1) != '\n') {
+    if (!support::is_true(support::call_method(line, str<"endswith">(), str<"\n">()))) {
         return Ref::own(line);
     }
-    return check(PyUnicode_Substring(line.get(), 0, length - 1));
+    return check(PySequence_GetSlice(line.get(), 0, -1));
 }
 
 void join_to_anchor(Borrowed new_lines, Borrowed anchor_line)
@@ -115,7 +114,7 @@ void insert(Placement placement, Borrowed file_path, Borrowed code_to_add, Borro
         print(check(PyUnicode_FromFormat("Target line '%S' not found in file. Code not added.", target_line.get())));
         return;
     }
-    rewrite(file_path, new_lines);
+    rewrite(file_path, new_lines, lines);
 }
 
 // Ordinary errors are reported as one line and end the call; interrupts and

@@ -5,6 +5,7 @@
 
 namespace installer {
 
-void install(const support::ModuleFrame& module);
+// The rest of the module's body, run with the module current.
+void install(const support::ModuleFrame& loading);
 
 } // namespace installer

@@ -2,16 +2,19 @@
 line, what is reported instead of raised, and a rewrite that either
 completes or leaves the file as it was."""
 
+import errno
 import os
 import shutil
 import subprocess
 import sys
+import time
 
 import pytest
 
-from tests.installer.installing import MODULE
+from tests.installer.installing import MODULE, import_installer
 
 LETTERS = "A\nB\nC\nD\nE\n"
+ROOT = os.geteuid() == 0
 
 
 @pytest.fixture
@@ -115,6 +118,41 @@ def test_an_undecodable_file_is_reported(installer, folder, capsys):
     assert path.read_bytes() == b"A\n\xff\n"
 
 
+# The captured `open` replaced at load by one that hands out other lines than
+# str (as a binary-mode open does) for the files named *.odd.
+ODD_OPEN = """
+import builtins
+
+class OddLines:
+    def readlines(self):
+        return {lines!r}
+
+    def close(self):
+        pass
+
+real_open = builtins.open
+builtins.open = lambda path, *rest: OddLines() if str(path).endswith(".odd") else real_open(path, *rest)
+"""
+
+
+@pytest.mark.parametrize(
+    "lines, function, target, failing",
+    [
+        ([b"A\n", b"B\n"], "add_code_after_line", "A", "'A' in b'A\\n'"),
+        ([b"A\n", b"B\n"], "add_code_after_line", b"A", "b'A\\n'.endswith('\\n')"),
+        ([1, 2], "add_code_after_three_lines", "A", "'A' in 1"),
+    ],
+    ids=["bytes lines", "bytes lines and anchor", "int lines"],
+)
+def test_lines_that_are_not_str_fail_as_in_the_interpreter(host, lines, function, target, failing):
+    with pytest.raises(TypeError) as expected:
+        eval(failing)
+    result = import_installer(host, before=ODD_OPEN.format(lines=lines),
+                              after=f"{MODULE}.{function}('page.odd', b'X', {target!r})")
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == f"An error occurred: {expected.value}\n"
+
+
 class Interrupting:
     """A path whose use raises the given kind of exception."""
 
@@ -132,7 +170,8 @@ def test_interrupts_and_exits_pass_through(installer, kind):
 
 
 class FailingOs:
-    """The module's `os`, with one operation that fails."""
+    """The module's `os`, with one operation that fails with `error`, or with
+    what `error` makes of the operation's arguments."""
 
     def __init__(self, operation, error):
         self.operation, self.error = operation, error
@@ -142,9 +181,13 @@ class FailingOs:
             return getattr(os, name)
 
         def failing(*arguments):
-            raise self.error
+            raise self.error(*arguments) if callable(self.error) else self.error
 
         return failing
+
+
+def busy(source, target):
+    return OSError(errno.EBUSY, os.strerror(errno.EBUSY), source, target)
 
 
 @pytest.mark.parametrize(
@@ -154,8 +197,10 @@ class FailingOs:
         (5, None, "write() argument must be str, not int"),
         ("\nX\n", FailingOs("replace", OSError("disk full")), "disk full"),
         ("\nX\n", FailingOs("fsync", OSError("device gone")), "device gone"),
+        ("\nX\n", FailingOs("replace", busy), "[Errno 16] Device or resource busy: '{path}'\n"),
     ],
-    ids=["text the encoding cannot hold", "text of the wrong type", "replace fails", "sync fails"],
+    ids=["text the encoding cannot hold", "text of the wrong type", "replace fails", "sync fails",
+         "named as the page"],
 )
 def test_a_failed_rewrite_leaves_the_file_as_it_was(installer, folder, capsys, monkeypatch, code, failing_os,
                                                      reported):
@@ -165,7 +210,8 @@ def test_a_failed_rewrite_leaves_the_file_as_it_was(installer, folder, capsys, m
         monkeypatch.setattr(installer, "os", failing_os)
     installer.add_code_after_line(str(path), code, "END")
     output = capsys.readouterr().out
-    assert output.startswith("An error occurred: ") and reported in output and output.count("\n") == 1
+    assert output.startswith("An error occurred: ") and reported.format(path=path) in output
+    assert output.count("\n") == 1
     assert snapshot(path) == unchanged
 
 
@@ -186,6 +232,35 @@ def test_the_rewrite_keeps_the_permission_bits(installer, folder):
     assert path.read_bytes() == platform_text("A\nX\nB\nC\nD\nE\n")
 
 
+@pytest.mark.skipif(not ROOT, reason="only root may give a file to another user")
+def test_the_rewrite_keeps_another_users_page_theirs(installer, folder):
+    path = make_file(folder, LETTERS)
+    os.chown(path, 1234, 2345)
+    path.chmod(0o2751)  # giving a file away clears its set-id bits
+    installer.add_code_after_line(str(path), "\nX\n", "A")
+    status = path.stat()
+    assert (status.st_uid, status.st_gid, status.st_mode & 0o7777) == (1234, 2345, 0o2751)
+    assert path.read_bytes() == platform_text("A\nX\nB\nC\nD\nE\n")
+
+
+def test_temporaries_left_by_killed_runs_are_removed(installer, folder):
+    path = make_file(folder, LETTERS)
+    hour_ago = time.time() - 3600
+    left = {
+        ".page.txt.0123456789ab.tmp": hour_ago,  # a killed run's
+        ".page.txt.abcdef012345.tmp": time.time(),  # a live run's
+        ".other.txt.0123456789ab.tmp": hour_ago,  # another page's
+        ".page.txt.notes.tmp": hour_ago,
+        ".page.txt.0123456789AB.tmp": hour_ago,
+    }
+    for name, written in left.items():
+        (folder / name).write_text("partial")
+        os.utime(folder / name, (written, written))
+    installer.add_code_after_line(str(path), "\nX\n", "A")
+    assert path.read_bytes() == platform_text("A\nX\nB\nC\nD\nE\n")
+    assert sorted(os.listdir(folder)) == sorted(["page.txt", *list(left)[1:]])
+
+
 def test_a_linked_file_is_rewritten_at_its_target(installer, folder, tmp_path):
     target = make_file(folder, LETTERS)
     link = tmp_path / "link.txt"
@@ -196,20 +271,67 @@ def test_a_linked_file_is_rewritten_at_its_target(installer, folder, tmp_path):
     assert sorted(os.listdir(tmp_path)) == ["front", "link.txt"] and os.listdir(folder) == ["page.txt"]
 
 
-# Root may write whatever the permission bits say; without the capability to
-# override them it is held to the bits like anyone else.
-HELD_TO_PERMISSION_BITS = ["setpriv", "--bounding-set=-dac_override", "--"] if os.geteuid() == 0 else []
+needs_setpriv = pytest.mark.skipif(ROOT and shutil.which("setpriv") is None,
+                                   reason="running as root and setpriv is missing: nothing holds root to the rules")
 
 
-@pytest.mark.skipif(bool(HELD_TO_PERMISSION_BITS) and shutil.which("setpriv") is None,
-                    reason="running as root and setpriv is missing: nothing holds root to permission bits")
+def insert_without(capabilities, host, path, code):
+    """add_code_after_line in a fresh interpreter that lacks root's
+    `capabilities` (dac_override: held to the permission bits; chown: may not
+    give a file away), as a user other than root would."""
+    held = ["setpriv", "--bounding-set=" + ",".join("-" + name for name in capabilities), "--"] if ROOT else []
+    call = f"import {MODULE}; {MODULE}.add_code_after_line({str(path)!r}, {code!r}, 'END')"
+    return subprocess.run([*held, sys.executable, "-c", call], cwd=host, capture_output=True, text=True, timeout=60)
+
+
+@needs_setpriv
 def test_a_read_only_file_is_reported_and_left_unchanged(host):
-    path = make_file(host, LETTERS)
+    path = make_file(host, LETTERS + "END\n")
     path.chmod(0o444)
     unchanged = snapshot(path)
-    code = f"import {MODULE}; {MODULE}.add_code_after_line({str(path)!r}, 'X', 'A')"
-    result = subprocess.run([*HELD_TO_PERMISSION_BITS, sys.executable, "-c", code], cwd=host, capture_output=True,
-                            text=True, timeout=60)
+    result = insert_without(["dac_override"], host, path, "X")
     assert result.returncode == 0, result.stderr
     assert result.stdout == f"An error occurred: [Errno 13] Permission denied: '{path}'\n"
+    assert snapshot(path) == unchanged
+
+
+def read_only_folder(path):
+    path.parent.chmod(0o555)
+
+
+def another_users_page(path):
+    os.chown(path, 1234, 2345)
+    path.chmod(0o666)
+
+
+@needs_setpriv
+@pytest.mark.parametrize(
+    "capabilities, make_irreplaceable",
+    [(["dac_override"], read_only_folder), (["chown"], another_users_page)],
+    ids=["read-only folder", "another user's page"],
+)
+def test_a_page_that_no_new_file_can_replace_is_written_in_place(host, capabilities, make_irreplaceable):
+    if make_irreplaceable is another_users_page and not ROOT:
+        pytest.skip("only root may give a file to another user")
+    (host / "front").mkdir()
+    path = make_file(host / "front", LETTERS + "END\n")
+    make_irreplaceable(path)
+    before = path.stat()
+    result = insert_without(capabilities, host, path, "\nX\n")
+    assert (result.returncode, result.stdout) == (0, ""), result.stderr
+    assert path.read_bytes() == platform_text(LETTERS + "END\nX\n")
+    after = path.stat()
+    assert (after.st_ino, after.st_uid, after.st_gid) == (before.st_ino, before.st_uid, before.st_gid)
+    assert os.listdir(path.parent) == ["page.txt"]
+
+
+@needs_setpriv
+def test_a_failed_in_place_write_puts_the_text_back(host):
+    (host / "front").mkdir()
+    path = make_file(host / "front", LETTERS * 1000 + "END\n")  # far more than one buffer before the anchor
+    read_only_folder(path)
+    unchanged = snapshot(path)
+    result = insert_without(["dac_override"], host, path, "\nX\ud800\n")
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.startswith("An error occurred: ") and "can't encode character '\\ud800'" in result.stdout
     assert snapshot(path) == unchanged

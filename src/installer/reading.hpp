@@ -1,0 +1,25 @@
+// Reading a text file as the installer reads the host's files: text mode with
+// universal newlines and the default encoding, through the captured `open`.
+#pragma once
+
+#include "support/call.hpp"
+#include "support/closing.hpp"
+#include "support/frame.hpp"
+#include "support/interned.hpp"
+
+namespace installer {
+
+[[nodiscard]] inline support::Ref open_for_reading(support::Borrowed path)
+{
+    return support::call(support::captured_builtin("open"), path, support::str<"r">());
+}
+
+// What `method` (`read`, `readlines`) returns for `file`, which is then closed
+// however that ends.
+[[nodiscard]] inline support::Ref read_and_close(support::Borrowed file, support::Borrowed method)
+{
+    return support::with_file(file,
+                              [method](support::Borrowed opened) { return support::call_method(opened, method); });
+}
+
+} // namespace installer
