@@ -89,7 +89,7 @@ void insert_fragments(Borrowed page, Borrowed script)
 
 // The module being loaded is the current one while its body runs: the steps
 // reach its namespace through it.
-void install(const support::ModuleFrame& /*loading*/)
+void install()
 {
     bind_fragments();
     const Ref folder = base_path();

@@ -163,7 +163,7 @@ void ModuleFrame::run_body(Borrowed module)
     run_imports();
     define_functions(module);
     if (definition_.rest_of_body != nullptr) {
-        definition_.rest_of_body(*this);
+        definition_.rest_of_body();
     }
 }
 

@@ -42,8 +42,9 @@ struct ModuleDefinition {
     std::span<const char* const> captured_builtins;
     std::span<const Import> imports;
     std::span<PyMethodDef* const> functions;
-    // The rest of the module body, after the functions are defined; may be null.
-    void (*rest_of_body)(const ModuleFrame& frame) = nullptr;
+    // The rest of the module body, run with the module current after the
+    // functions are defined; may be null.
+    void (*rest_of_body)() = nullptr;
 };
 
 // Loads one module, once per process, and keeps what its load holds.
@@ -66,13 +67,9 @@ public:
     // Whether `module` is the object this frame is loading or has loaded.
     [[nodiscard]] bool is_own(Borrowed module) const noexcept { return loaded_ && loaded_->module() == module; }
 
-    // The namespace and captured built-ins of the module while it is loading
-    // or loaded, for the rest of its body.
-    [[nodiscard]] Ref lookup(Borrowed name) const { return loaded_->lookup(name); }
-    [[nodiscard]] Borrowed globals() const noexcept { return loaded_->globals(); }
-    [[nodiscard]] Borrowed captured(std::string_view name) const { return loaded_->captured(name); }
-
 private:
+    [[nodiscard]] Borrowed globals() const noexcept { return loaded_->globals(); }
+
     void check_single_interpreter();
     Ref create_module(Borrowed import_spec) const;
     void run_body(Borrowed module);
@@ -96,8 +93,9 @@ template <Literal Name> Ref global() { return current_module().lookup(str<Name>(
 // One of the current module's built-ins taken at load.
 [[nodiscard]] inline Borrowed captured_builtin(std::string_view name) { return current_module().captured(name); }
 
-// os.path of the module-level `os` bound now.
-[[nodiscard]] inline Ref os_path() { return attribute(global<"os">(), str<"path">()); }
+// The module-level `os` bound now, and its `path`.
+[[nodiscard]] inline Ref os() { return global<"os">(); }
+[[nodiscard]] inline Ref os_path() { return attribute(os(), str<"path">()); }
 
 // The interpreter's PyModuleDef for multi-phase initialisation, returned by
 // the module's PyInit_ function: its create and exec steps are Frame's.

@@ -50,7 +50,7 @@ Ref throw_body(support::Arguments arguments)
 }
 
 // The exec step throws too when the environment asks for it at import.
-void rest_of_body(const support::ModuleFrame& /*frame*/)
+void rest_of_body()
 {
     if (const char* kind = std::getenv("QUILLAN_TESTING_EXEC_THROWS")) {
         throw_kind(kind);
