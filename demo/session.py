@@ -6,18 +6,15 @@ number of times faster than real time (once with --real-time), so that the
 session's fixed pauses and the table's games pass on one timeline.
 """
 
-import argparse
 import datetime
 import random
 import sys
 import time
 from decimal import Decimal
 
-from demo.stand_ins import Live_Graph, Tavarin
+from demo.stand_ins import Live_Graph, Quillan, Tavarin
 from demo.summary import Summary
-from tools.arguments import command, non_negative_number, positive_amount, positive_int, user_path
-
-import Quillan  # after the stand-ins: it imports the host modules by name when it loads
+from tools.arguments import Parser, command, non_negative_number, positive_amount, positive_int, user_path
 
 OUTPUT = user_path(__file__).parent / "output"
 STAKE_NUMBERS = 18  # a bet covers half the wheel
@@ -33,16 +30,20 @@ The "table:" lines are the table settling a bet."""
 
 def parser():
     prog = command("python -m demo")
-    p = argparse.ArgumentParser(
-        prog=f"{prog} [session]",
+    p = Parser(
+        prog=prog,
         description=__doc__.split("\n\n")[0],
         epilog=f"Also: {prog} install [--output FOLDER] installs the strategy into a copy of the sample "
         "front end (see its --help).",
     )
     money = p.add_argument_group("money settings")
-    money.add_argument("--base-unit", type=positive_amount, default=1, help="stake per number at multiplier 1 (default 1)")
+    money.add_argument(
+        "--base-unit", type=positive_amount, default=1, help="stake per number at multiplier 1 (default 1)"
+    )
     money.add_argument("--initial-balance", type=positive_amount, default=1000, help="starting balance (default 1000)")
-    money.add_argument("--goal", type=positive_amount, default=50, help="profit at which the session stops (default 50)")
+    money.add_argument(
+        "--goal", type=positive_amount, default=50, help="profit at which the session stops (default 50)"
+    )
     money.add_argument(
         "--max-loss", type=positive_amount, default=300, help="loss at which the session stops (default 300)"
     )

@@ -154,26 +154,30 @@ def _drawing(title, label, xs, ys, stake, initial_balance, levels, outcome):
     return out
 
 
-_SVG_ANCHOR = {"w": ("start", "middle"), "e": ("end", "middle"),
-               "center": ("middle", "middle"), "n": ("middle", "hanging")}
+_SVG_ANCHOR = {
+    "w": ("start", "middle"),
+    "e": ("end", "middle"),
+    "center": ("middle", "middle"),
+    "n": ("middle", "hanging"),
+}
 
 
 def _svg(title, primitives):
-    parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" height="{HEIGHT}" '
-             f'viewBox="0 0 {WIDTH} {HEIGHT}" font-family="sans-serif">',
-             f'<title>{escape(title)}</title>',
-             f'<rect width="{WIDTH}" height="{HEIGHT}" fill="white"/>']
+    parts = [
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" height="{HEIGHT}" '
+        f'viewBox="0 0 {WIDTH} {HEIGHT}" font-family="sans-serif">',
+        f"<title>{escape(title)}</title>",
+        f'<rect width="{WIDTH}" height="{HEIGHT}" fill="white"/>',
+    ]
     for kind, *a in primitives:
         if kind == "line":
             x1, y1, x2, y2, colour, dashed = a
             dash = ' stroke-dasharray="6 4"' if dashed else ""
-            parts.append(f'<line x1="{x1:.1f}" y1="{y1:.1f}" x2="{x2:.1f}" y2="{y2:.1f}" '
-                         f'stroke="{colour}"{dash}/>')
+            parts.append(f'<line x1="{x1:.1f}" y1="{y1:.1f}" x2="{x2:.1f}" y2="{y2:.1f}" stroke="{colour}"{dash}/>')
         elif kind == "poly":
             points, colour = a
             pts = " ".join(f"{x:.1f},{y:.1f}" for x, y in points)
-            parts.append(f'<polyline points="{pts}" fill="none" stroke="{colour}" '
-                         f'stroke-width="2"/>')
+            parts.append(f'<polyline points="{pts}" fill="none" stroke="{colour}" stroke-width="2"/>')
         elif kind == "dot":
             x, y, colour = a
             parts.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="3.5" fill="{colour}"/>')
@@ -181,8 +185,10 @@ def _svg(title, primitives):
             x, y, text, anchor, size, colour, angle = a
             h, v = _SVG_ANCHOR[anchor]
             turn = f' transform="rotate({-angle} {x:.1f} {y:.1f})"' if angle else ""
-            parts.append(f'<text x="{x:.1f}" y="{y:.1f}" font-size="{size}" fill="{colour}" '
-                         f'text-anchor="{h}" dominant-baseline="{v}"{turn}>{escape(text)}</text>')
+            parts.append(
+                f'<text x="{x:.1f}" y="{y:.1f}" font-size="{size}" fill="{colour}" '
+                f'text-anchor="{h}" dominant-baseline="{v}"{turn}>{escape(text)}</text>'
+            )
     parts.append("</svg>")
     return "\n".join(parts) + "\n"
 
@@ -225,6 +231,7 @@ class LiveGraph:
 
     def _open_window(self):
         import tkinter
+
         self._root = tkinter.Tk()
         self._root.title(self.title)
         if self.icon_path and os.path.exists(self.icon_path):
@@ -295,8 +302,9 @@ class LiveGraph:
         return path
 
     def _primitives(self):
-        return _drawing(self.title, self.label, self.xs, self.ys, self.stake, self.initial_balance,
-                        self.levels, self.outcome)
+        return _drawing(
+            self.title, self.label, self.xs, self.ys, self.stake, self.initial_balance, self.levels, self.outcome
+        )
 
     def _draw_tk(self):
         if self._canvas is None:

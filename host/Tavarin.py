@@ -68,9 +68,45 @@ from typing import NamedTuple
 from stop_reason import amount_text, why_stopped
 
 #: The pockets of a single-zero wheel in wheel order, clockwise from the zero.
-WHEEL_ORDER = (0, 32, 15, 19, 4, 21, 2, 25, 17, 34, 6, 27, 13, 36, 11, 30, 8,
-               23, 10, 5, 24, 16, 33, 1, 20, 14, 31, 9, 22, 18, 29, 7, 28, 12,
-               35, 3, 26)
+WHEEL_ORDER = (
+    0,
+    32,
+    15,
+    19,
+    4,
+    21,
+    2,
+    25,
+    17,
+    34,
+    6,
+    27,
+    13,
+    36,
+    11,
+    30,
+    8,
+    23,
+    10,
+    5,
+    24,
+    16,
+    33,
+    1,
+    20,
+    14,
+    31,
+    9,
+    22,
+    18,
+    29,
+    7,
+    28,
+    12,
+    35,
+    3,
+    26,
+)
 
 DEFAULT_CHIPS = (0.1, 0.2, 0.5, 1, 2, 5, 10, 25, 100, 500)
 DEFAULT_BASE_UNITS = (0.1, 0.2, 0.5, 1, 2, 5)
@@ -187,10 +223,29 @@ class Table:
     current instance, which :func:`current_table` answers for inspection.
     """
 
-    def __init__(self, clock, seed, balance, chips, max_straight_up, base_units,
-                 history, next_results, dealers, dealer_every, open_s, closed_s,
-                 result_s, light_calls, chat_open, section_length, output_dir,
-                 max_loss=None, on_settle=None, on_report=None):
+    def __init__(
+        self,
+        clock,
+        seed,
+        balance,
+        chips,
+        max_straight_up,
+        base_units,
+        history,
+        next_results,
+        dealers,
+        dealer_every,
+        open_s,
+        closed_s,
+        result_s,
+        light_calls,
+        chat_open,
+        section_length,
+        output_dir,
+        max_loss=None,
+        on_settle=None,
+        on_report=None,
+    ):
         if min(open_s, closed_s, result_s) <= 0:
             raise ValueError("open_s, closed_s and result_s must be positive")
         if not dealers or dealer_every < 1:
@@ -211,15 +266,15 @@ class Table:
         #: winning numbers, oldest first: the pre-filled past, then game by game
         self.history = [_pocket(n) for n in history]
         self.next_results = collections.deque(_pocket(n) for n in next_results)
-        self.drawn = -1          # index of the last game whose result is out
-        self.bets = {}           # game -> {number: Decimal stake}
-        self.settled = []        # (game, winning number, staked, paid) of games bet on
-        self.chip = None         # selected chip value (Decimal)
+        self.drawn = -1  # index of the last game whose result is out
+        self.bets = {}  # game -> {number: Decimal stake}
+        self.settled = []  # (game, winning number, staked, paid) of games bet on
+        self.chip = None  # selected chip value (Decimal)
         self.section_length = section_length
         self.light_calls_left = light_calls
         self.chat_open = chat_open
-        self.chat = []           # lines written in the chat
-        self.spoken = []         # lines spoken
+        self.chat = []  # lines written in the chat
+        self.spoken = []  # lines spoken
         self.muted = False
         self.output_dir = output_dir
         self.saved_lists, self.saved_data, self.emails = [], [], []
@@ -227,7 +282,7 @@ class Table:
         self.max_loss = max_loss
         self.on_settle = on_settle
         self.on_report = on_report
-        self.reported = 0        # settled bets of the sessions already reported
+        self.reported = 0  # settled bets of the sessions already reported
 
     # -- the game cycle ---------------------------------------------------
 
@@ -293,8 +348,7 @@ class Table:
         (for an even length, one more after the centre than before it)."""
         i = WHEEL_ORDER.index(_pocket(centre))
         before = (self.section_length - 1) // 2
-        return [WHEEL_ORDER[(i + k) % 37]
-                for k in range(-before, self.section_length - before)]
+        return [WHEEL_ORDER[(i + k) % 37] for k in range(-before, self.section_length - before)]
 
     def place(self, numbers):
         """One chip of the selected value on each of ``numbers``, current game."""
@@ -326,17 +380,17 @@ class Table:
                 combo[_plain(chip)] = count
                 remaining -= count * chip
         if remaining:
-            raise ValueError(f"stake {stake!r} cannot be made of the chips "
-                             f"{[_plain(c) for c in self.chips]}")
+            raise ValueError(f"stake {stake!r} cannot be made of the chips {[_plain(c) for c in self.chips]}")
         return combo
 
     # -- records ------------------------------------------------------------
 
     def stop_reason(self, base_unit, initial_balance, goal, balance):
         """Why the session being reported stopped (a ``StopReason``)."""
-        outcomes = [(bet.won, bet.balance) for bet in self.settled[self.reported:]]
-        return why_stopped(outcomes, base_unit, initial_balance, goal, balance,
-                           _plain(self.max_straight_up), self.max_loss)
+        outcomes = [(bet.won, bet.balance) for bet in self.settled[self.reported :]]
+        return why_stopped(
+            outcomes, base_unit, initial_balance, goal, balance, _plain(self.max_straight_up), self.max_loss
+        )
 
     def folder(self):
         if self.output_dir is None:
@@ -349,12 +403,30 @@ _table = None
 _calls = collections.deque(maxlen=10000)
 
 
-def configure(*, clock=None, seed=None, balance=1000, chips=DEFAULT_CHIPS,
-              max_straight_up=500, base_units=DEFAULT_BASE_UNITS, history=100,
-              next_results=(), dealers=DEFAULT_DEALERS, dealer_every=10,
-              open_s=15.0, closed_s=5.0, result_s=4.0, light_calls=0,
-              chat_open=False, section_length=5, output_dir=None,
-              call_log_limit=10000, max_loss=None, on_settle=None, on_report=None):
+def configure(
+    *,
+    clock=None,
+    seed=None,
+    balance=1000,
+    chips=DEFAULT_CHIPS,
+    max_straight_up=500,
+    base_units=DEFAULT_BASE_UNITS,
+    history=100,
+    next_results=(),
+    dealers=DEFAULT_DEALERS,
+    dealer_every=10,
+    open_s=15.0,
+    closed_s=5.0,
+    result_s=4.0,
+    light_calls=0,
+    chat_open=False,
+    section_length=5,
+    output_dir=None,
+    call_log_limit=10000,
+    max_loss=None,
+    on_settle=None,
+    on_report=None,
+):
     """Set up a fresh simulated table, replacing the current one; return it.
 
     clock            object with ``time()`` and ``sleep(s)``; None: real time
@@ -392,10 +464,28 @@ def configure(*, clock=None, seed=None, balance=1000, chips=DEFAULT_CHIPS,
     The call log is cleared.
     """
     global _table, _calls
-    _table = Table(clock, seed, balance, chips, max_straight_up, base_units,
-                   history, next_results, dealers, dealer_every, open_s,
-                   closed_s, result_s, light_calls, chat_open, section_length,
-                   output_dir, max_loss, on_settle, on_report)
+    _table = Table(
+        clock,
+        seed,
+        balance,
+        chips,
+        max_straight_up,
+        base_units,
+        history,
+        next_results,
+        dealers,
+        dealer_every,
+        open_s,
+        closed_s,
+        result_s,
+        light_calls,
+        chat_open,
+        section_length,
+        output_dir,
+        max_loss,
+        on_settle,
+        on_report,
+    )
     _calls = collections.deque(maxlen=call_log_limit)
     return _table
 
@@ -430,9 +520,14 @@ def records():
     "spoken"}`` (saved lists, session records, why each recorded session
     stopped, paths of the ``.eml`` files, chat lines, spoken lines)."""
     t = _table
-    return {"lists": list(t.saved_lists), "data": list(t.saved_data),
-            "reasons": list(t.stop_reasons), "emails": list(t.emails),
-            "chat": list(t.chat), "spoken": list(t.spoken)}
+    return {
+        "lists": list(t.saved_lists),
+        "data": list(t.saved_data),
+        "reasons": list(t.stop_reasons),
+        "emails": list(t.emails),
+        "chat": list(t.chat),
+        "spoken": list(t.spoken),
+    }
 
 
 def _record(name, *args):
@@ -442,6 +537,7 @@ def _record(name, *args):
 # ---------------------------------------------------------------------------
 # The operations the plug-in calls, with the parameters the plug-in passes.
 # ---------------------------------------------------------------------------
+
 
 def max_bets(casino, table):
     """Table limits: [max stake on one number, max on a split (twice that)]."""
@@ -516,8 +612,7 @@ def scan_data(casino, table, currency, balance, initial_balance, version, number
     """Answer ``[results, dealer]``: the last ``number`` winning numbers,
     OLDEST FIRST (fewer if the table has fewer; none for ``number`` <= 0),
     and the current dealer."""
-    _record("scan_data", casino, table, currency, balance, initial_balance,
-            version, number)
+    _record("scan_data", casino, table, currency, balance, initial_balance, version, number)
     dealer = _table.dealer()
     number = int(number)
     return [_table.history[-number:] if number > 0 else [], dealer]
@@ -550,11 +645,9 @@ def find_best_combination(casino, table, currency, stake_per_number, version):
     return _table.combination(stake_per_number)
 
 
-def click_at_base_unit(casino, table, currency, chip_value, balance,
-                       initial_balance, version):
+def click_at_base_unit(casino, table, currency, chip_value, balance, initial_balance, version):
     """Select the chip of ``chip_value`` (TableError if the table has none)."""
-    _record("click_at_base_unit", casino, table, currency, chip_value, balance,
-            initial_balance, version)
+    _record("click_at_base_unit", casino, table, currency, chip_value, balance, initial_balance, version)
     _table.select_chip(chip_value)
 
 
@@ -595,8 +688,18 @@ def save_balance(values):
         f.write(json.dumps({"list": name, "values": values}, default=str) + "\n")
 
 
-SESSION_FIELDS = ("date", "casino", "strategy", "base_unit", "initial_balance",
-                  "goal", "balance", "result", "total_time", "stopped_because")
+SESSION_FIELDS = (
+    "date",
+    "casino",
+    "strategy",
+    "base_unit",
+    "initial_balance",
+    "goal",
+    "balance",
+    "result",
+    "total_time",
+    "stopped_because",
+)
 
 
 def save_data(record):
@@ -618,20 +721,52 @@ def save_data(record):
         _table.on_report(record, reason)
 
 
-def send_email(casino, table, to_addr, result, currency, base_unit,
-               initial_balance, balance, goal, total_time, strategy_name,
-               from_addr=DEFAULT_FROM_ADDR):
+def send_email(
+    casino,
+    table,
+    to_addr,
+    result,
+    currency,
+    base_unit,
+    initial_balance,
+    balance,
+    goal,
+    total_time,
+    strategy_name,
+    from_addr=DEFAULT_FROM_ADDR,
+):
     """Build the session report as an e-mail and save it as ``report-N.eml``
     (N = 1, 2, ...) in the output folder; nothing is sent.  The figures and
     why the session stopped are in the text body and also in ``X-Session-*``
     headers.  The last call of a session's report.  Answers the path."""
-    _record("send_email", casino, table, to_addr, result, currency, base_unit,
-            initial_balance, balance, goal, total_time, strategy_name, from_addr)
-    fields = [("Casino", casino), ("Table", table), ("Result", result),
-              ("Currency", currency), ("Base-Unit", base_unit),
-              ("Initial-Balance", initial_balance), ("Balance", balance),
-              ("Goal", goal), ("Total-Time", total_time), ("Strategy", strategy_name),
-              ("Stopped-Because", _table.stop_reason(base_unit, initial_balance, goal, balance).text)]
+    _record(
+        "send_email",
+        casino,
+        table,
+        to_addr,
+        result,
+        currency,
+        base_unit,
+        initial_balance,
+        balance,
+        goal,
+        total_time,
+        strategy_name,
+        from_addr,
+    )
+    fields = [
+        ("Casino", casino),
+        ("Table", table),
+        ("Result", result),
+        ("Currency", currency),
+        ("Base-Unit", base_unit),
+        ("Initial-Balance", initial_balance),
+        ("Balance", balance),
+        ("Goal", goal),
+        ("Total-Time", total_time),
+        ("Strategy", strategy_name),
+        ("Stopped-Because", _table.stop_reason(base_unit, initial_balance, goal, balance).text),
+    ]
     _table.reported = len(_table.settled)
     msg = email.message.EmailMessage()
     msg["From"] = from_addr

@@ -48,6 +48,13 @@ def user_path(text):
     return pathlib.Path(os.path.abspath(os.path.expanduser(text)))
 
 
+class Parser(argparse.ArgumentParser):
+    """An argument parser whose refusal is one line naming the bad value
+    (argparse would print its whole usage block first)."""
+
+    def error(self, message):
+        self.exit(2, f"{self.prog}: {message} (--help lists the options)\n")
+
 
 def command(default):
     """The command as the user typed it, for usage lines: the scripts name

@@ -18,9 +18,27 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 def test_the_demo_plays_a_session_and_reports_where_its_records_are(tmp_path):
     env = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
     done = subprocess.run(
-        [sys.executable, "-m", "demo", "--speed", "0", "--seed", "10", "--base-unit", "0.5",
-         "--initial-balance", "500.25", "--output", str(tmp_path)],
-        cwd=ROOT, env=env, capture_output=True, text=True, timeout=120, check=False,
+        [
+            sys.executable,
+            "-m",
+            "demo",
+            "--speed",
+            "0",
+            "--seed",
+            "10",
+            "--base-unit",
+            "0.5",
+            "--initial-balance",
+            "500.25",
+            "--output",
+            str(tmp_path),
+        ],
+        cwd=ROOT,
+        env=env,
+        capture_output=True,
+        text=True,
+        timeout=120,
+        check=False,
     )
     assert done.returncode == 0, done.stderr
     session_lines, report = done.stdout.split("\nSession report\n")
