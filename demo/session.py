@@ -45,7 +45,10 @@ def parser():
         "--goal", type=positive_amount, default=50, help="profit at which the session stops (default 50)"
     )
     money.add_argument(
-        "--max-loss", type=positive_amount, default=300, help="loss at which the session stops (default 300)"
+        "--max-loss",
+        type=positive_amount,
+        default=300,
+        help="loss limit: no bet is placed whose loss would go beyond it (default 300)",
     )
     table = p.add_argument_group("table")
     table.add_argument("--seed", type=int, help="seed of the table's wheel (default: a random one, printed)")
