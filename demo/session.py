@@ -156,7 +156,7 @@ def kept(folder):
     if folder.exists() and not any(folder.iterdir()):
         folder.rmdir()
         return "nothing was kept"
-    return f"what was written so far is in {folder}"
+    return f"kept {', '.join(sorted(path.name for path in folder.iterdir()))} in {folder}"
 
 
 def main(argv):

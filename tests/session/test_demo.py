@@ -114,15 +114,23 @@ def test_bad_settings_get_one_line_and_exit_2_with_nothing_created(
     assert sorted(path.name for path in tmp_path.iterdir()) == ["a-file"]
 
 
-@pytest.mark.parametrize("failure, status, message", [(KeyboardInterrupt, 130, "Interrupted"), (OSError, 1, "error")])
-def test_a_session_that_does_not_finish_leaves_no_empty_folder(
-    demo_session, quillan, monkeypatch, tmp_path, capsys, failure, status, message
+@pytest.mark.parametrize(
+    "failure, status, message", [(KeyboardInterrupt, 130, "Interrupted: "), (OSError, 1, "ended with an error")]
+)
+@pytest.mark.parametrize(
+    "written, kept", [([], "nothing was kept."), (["live-stats-1.svg"], "kept live-stats-1.svg in")]
+)
+def test_a_session_that_does_not_finish_says_what_it_kept_and_leaves_no_empty_folder(
+    demo_session, quillan, monkeypatch, tmp_path, capsys, failure, status, message, written, kept
 ):
     def stopped(*arguments):
+        for name in written:
+            (pathlib.Path(Tavarin.output_folder()) / name).write_text("")
         raise failure
 
     monkeypatch.setattr(quillan, "Quillan_Strategy", stopped)
     assert demo_session.main(["--speed", "0", "--no-graph", "--output", str(tmp_path)]) == status
-    line = capsys.readouterr().err.strip()
-    assert message in line and line.endswith("nothing was kept.")
-    assert not any(tmp_path.iterdir())
+    (line,) = capsys.readouterr().err.strip().splitlines()
+    assert message in line and kept in line
+    assert [path.name for path in tmp_path.glob("*/*")] == written
+    assert len(list(tmp_path.iterdir())) == len(written)
