@@ -30,29 +30,34 @@ def test_the_progression_is_replayed_from_the_settled_bets(outcomes, multiplier)
 
 
 @pytest.fixture
-def play(quillan, monkeypatch, tmp_path):
+def table(quillan, monkeypatch, tmp_path):
+    """configure(**settings): a fresh stand-in table, on a virtual clock that
+    the session shares, with its records in tmp_path."""
+    clock = Tavarin.FakeClock()
+    monkeypatch.setattr(quillan, "Tavarin", Tavarin)
+    monkeypatch.setattr(quillan, "time", clock)
+    yield lambda **settings: Tavarin.configure(clock=clock, output_dir=str(tmp_path), **settings)
+    Tavarin.configure()
+
+
+@pytest.fixture
+def play(quillan, table):
     """A whole session on a table whose history makes it bet on the first half,
     with the given next results; answers the record and the stop reason."""
 
     def session(results, goal=500, max_loss=100, host_knows_loss=True, max_straight_up=500):
-        clock = Tavarin.FakeClock()
-        monkeypatch.setattr(quillan, "Tavarin", Tavarin)
-        monkeypatch.setattr(quillan, "time", clock)
-        Tavarin.configure(
-            clock=clock,
+        table(
             history=[32] * 5,
             next_results=results,
             dealer_every=1000,
             max_straight_up=max_straight_up,
-            output_dir=str(tmp_path),
             max_loss=max_loss if host_knows_loss else None,
         )
         quillan.Quillan_Strategy("C", "T", "EUR", 1, 1000, goal, max_loss, 5, "p@example.com", "v", False)
         (record,), (reason,) = Tavarin.records()["data"], Tavarin.records()["reasons"]
         return record, reason
 
-    yield session
-    Tavarin.configure()
+    return session
 
 
 @pytest.mark.parametrize(
@@ -77,3 +82,13 @@ def test_the_record_and_the_email_say_why_the_session_stopped(play, tmp_path, se
         email = BytesParser(policy=policy.default).parse(file)
     assert " ".join(email["X-Session-Stopped-Because"].split()) == reason.text
     assert f"Stopped Because: {reason.text}" in email.get_content()
+
+
+@pytest.mark.parametrize("seed", range(6))
+def test_the_replayed_multipliers_are_the_ones_the_session_staked(quillan, table, seed):
+    bets = table(seed=seed).settled
+    quillan.Quillan_Strategy("C", "T", "EUR", 0.5, 1000, 100, 400, 20, "p@example.com", "v", False)
+    assert len(bets) > 5
+    outcomes = [(bet.won, bet.balance) for bet in bets]
+    staked = [bet.staked / 9 for bet in bets]  # 18 numbers at 0.5 times the multiplier
+    assert [next_multiplier(outcomes[:k], 1000) for k in range(len(bets))] == staked
