@@ -41,7 +41,8 @@ def time_table(cases, variants, times, rounds):
 
 def instruction_table(cases, variants, instructions):
     floor, *others = variants
-    header = ["setting", "wheel", "floor, instructions per spin"] + [variant.label for variant in others]
+    header = ["setting", "wheel", "floor, instructions per spin"]
+    header += [f"{variant.label}, ratio of instructions" for variant in others]
     rows = []
     for index, case in enumerate(cases):
         floor_count = instructions[index, floor.key]
