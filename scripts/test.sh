@@ -4,14 +4,16 @@
 # and the static checks. Arguments go to every pytest run. The live graph's
 # window test runs on a virtual display (Xvfb) when there is no real one.
 #
-# Extra build settings for both builds go in $QUILLAN_BUILD_SETTINGS
-# ("-C cmake.define.NAME=VALUE ..."); the sanitizer build adds its own.
+# Build settings for both builds: $build_settings below, to which the caller's
+# $QUILLAN_BUILD_SETTINGS ("-C cmake.define.NAME=VALUE ...") is added; the
+# sanitizer build adds its own.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/system-packages.sh" chromium chromium clang-tidy clang-tidy clang-format clang-format Xvfb xvfb
 build_settings="${QUILLAN_BUILD_SETTINGS:-}"
 
 echo "== tests on the normal build"
+QUILLAN_BUILD_SETTINGS="$build_settings"
 source "$root/scripts/setup.sh" test
 cd "$root"
 "$PYTHON" -m pytest tests -rs "$@"
