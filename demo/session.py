@@ -77,18 +77,22 @@ def parser():
     return p
 
 
-def unplayable(options):
-    """Why the settings would not let the session place its first bet, or None."""
-    base_unit, balance = options.base_unit, round(options.initial_balance, 2)
+def refusal(options):
+    """Why the table could not play these settings, or None."""
+    base_unit, balance, max_loss = options.base_unit, round(options.initial_balance, 2), round(options.max_loss, 2)
     stake = STAKE_NUMBERS * base_unit
+    first_stake = f"the first stake, {STAKE_NUMBERS} x {base_unit} = {stake:g},"
     if Decimal(repr(base_unit)) % SMALLEST_CHIP:
         return f"--base-unit {base_unit} cannot be made of the table's chips (a multiple of {SMALLEST_CHIP} is)"
     if base_unit > TABLE_LIMIT:
         return f"--base-unit {base_unit} is over the table's limit of {TABLE_LIMIT} on one number"
     if stake > balance:
-        return f"the first stake, {STAKE_NUMBERS} x {base_unit} = {stake:g}, is more than --initial-balance {balance}"
-    if balance < balance - round(options.max_loss, 2) + stake:
-        return f"the first stake, {STAKE_NUMBERS} x {base_unit} = {stake:g}, is more than --max-loss {options.max_loss}"
+        return f"{first_stake} is more than --initial-balance {balance}: not a single bet could be placed"
+    if balance < balance - max_loss + stake:
+        return f"{first_stake} is more than --max-loss {max_loss}: not a single bet could be placed"
+    if max_loss > balance:
+        # The session would stake money the player does not have, which the table refuses mid-bet.
+        return f"--max-loss {max_loss} is more than --initial-balance {balance}"
     return None
 
 
@@ -162,9 +166,9 @@ def kept(folder):
 def main(argv):
     p = parser()
     options = p.parse_args(argv)
-    problem = unplayable(options)
+    problem = refusal(options)
     if problem:
-        p.error(f"{problem}: the session could not place a single bet")
+        p.error(problem)
     sys.stdout.reconfigure(line_buffering=True)
     seed = options.seed if options.seed is not None else random.randrange(1_000_000)
     try:
