@@ -1,30 +1,17 @@
-"""Times Quillan_Percentage, the floor and the estimate in plain Python on
-four money settings, each with the seeded random wheel and with a cheap wheel
-of recorded spins, in interleaved rounds, after checking that all of them draw
-the same spins and reach the same count; prints the ratios to the floor."""
+"""Runs the benchmark (bench.options describes it): the variants' agreement
+first, then the timing and the instruction counts asked for, their tables and
+the verdict against the target."""
 
-import argparse
-import os
 import sys
 
 from bench import report
 from bench.agreement import Disagreement, agreed_cases
 from bench.callgrind import count_instructions
 from bench.cases import SEED, SETTINGS
+from bench.options import arguments
 from bench.timing import time_rounds
 from bench.variants import VARIANTS
 from bench.wheels import restore
-
-
-def arguments(argv):
-    parser = argparse.ArgumentParser(prog="python -m bench", description=__doc__)
-    parser.add_argument("--rounds", type=int, default=15,
-                        help="interleaved rounds of timing (default 15; 0 times nothing)")
-    parser.add_argument("--callgrind", action="store_true",
-                        help="also count instructions, one call of each variant under callgrind")
-    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1),
-                        help="callgrind runs at a time (default: up to 8)")
-    return parser.parse_args(argv)
 
 
 def progress(message):
@@ -33,6 +20,16 @@ def progress(message):
 
 def main(argv=None):
     options = arguments(argv)
+    try:
+        met = measure_and_report(options)
+    except KeyboardInterrupt:
+        print("\nInterrupted: nothing was written.", file=sys.stderr)
+        return 130
+    return 1 if options.check and not met else 0
+
+
+def measure_and_report(options):
+    """Whether the target is met by what was measured (True when nothing was)."""
     print(f"Python {sys.version.split()[0]}; every call runs 10000 simulated sessions", flush=True)
     try:
         progress("checking that all variants draw the same spins and give the same count")
@@ -47,9 +44,12 @@ def main(argv=None):
         print("\n" + report.time_table(cases, VARIANTS, times, options.rounds))
     if instructions:
         print("\n" + report.instruction_table(cases, VARIANTS, instructions))
-    if times or instructions:
-        print("\n" + report.verdict(cases, VARIANTS, times, instructions))
+    if not (times or instructions):
+        return True
+    text, met = report.verdict(cases, VARIANTS, times, instructions)
+    print("\n" + text)
+    return met
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -3,6 +3,7 @@ random wheel with its spins recorded: all must draw the same spins and reach
 the same count. The recorded spins then feed the cheap wheel, and every timed
 run is checked against them again."""
 
+import functools
 from dataclasses import dataclass
 
 from bench.wheels import CheapWheel, RandomWheel, record_spins
@@ -34,9 +35,9 @@ class Case:
 def agreed_draws(settings, variants, seed):
     """The count, the spins and the spins after them that all variants share."""
     first, *others = variants
-    expected = record_spins(lambda: first.count(settings), seed)
+    expected = record_spins(functools.partial(first.count, settings), seed)
     for variant in others:
-        if record_spins(lambda: variant.count(settings), seed) != expected:
+        if record_spins(functools.partial(variant.count, settings), seed) != expected:
             raise Disagreement(f"{variant.label} and {first.label} differ in spins or count on {settings}")
     return expected
 

@@ -17,9 +17,19 @@ from bench.measure import BASELINE
 def counted_instructions(valgrind, folder, index, case, key):
     """Instructions of the whole child process, after checking its answer."""
     out_file = folder / f"{index}-{key}.out"
-    command = [valgrind, "--tool=callgrind", "-q", f"--callgrind-out-file={out_file}",
-               sys.executable, "-m", "bench.measure", key, repr(case.settings), case.wheel.name,
-               str(folder / f"{index}.spins")]
+    command = [
+        valgrind,
+        "--tool=callgrind",
+        "-q",
+        f"--callgrind-out-file={out_file}",
+        sys.executable,
+        "-m",
+        "bench.measure",
+        key,
+        repr(case.settings),
+        case.wheel.name,
+        str(folder / f"{index}.spins"),
+    ]
     # The same search path as this process, and the same string hashing in every child.
     environment = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path), PYTHONHASHSEED="0")
     answer = subprocess.run(command, env=environment, capture_output=True, text=True, check=True).stdout.split()
@@ -47,8 +57,10 @@ def count_instructions(cases, variants, jobs, progress):
         for index, case in enumerate(cases):
             (folder / f"{index}.spins").write_bytes(bytes(case.wheel.recorded))
         with ThreadPoolExecutor(jobs) as pool:
-            futures = {(index, key): pool.submit(counted_instructions, valgrind, folder, index, case, key)
-                       for index, case in enumerate(cases) for key in keys}
+            futures = {
+                (index, key): pool.submit(counted_instructions, valgrind, folder, index, case, key)
+                for index, case in enumerate(cases)
+                for key in keys
+            }
             totals = {run: future.result() for run, future in futures.items()}
-    return {(index, key): total - totals[index, BASELINE]
-            for (index, key), total in totals.items() if key != BASELINE}
+    return {(index, key): total - totals[index, BASELINE] for (index, key), total in totals.items() if key != BASELINE}

@@ -2,6 +2,8 @@
 
 import statistics
 
+# The project's estimate may take at most this many times the floor's time
+# (minimum and median over the rounds) and instructions, on every case.
 TARGET = 1.05
 
 
@@ -19,15 +21,19 @@ def time_table(cases, variants, times, rounds):
     """Each variant's minimum and median over the rounds, divided by the floor's."""
     floor, *others = variants
     header = ["setting", "wheel", "spins per call", "floor, ns per spin"]
-    header += [f"{variant.label} {statistic}" for variant in others for statistic in ("min", "median")]
+    header += [
+        f"{variant.label}, {statistic}" for variant in others for statistic in ("ratio of minima", "ratio of medians")
+    ]
     rows = []
     for index, case in enumerate(cases):
         floor_times = times[index, floor.key]
         row = setting_cells(case) + [str(case.spins), f"{min(floor_times) / case.spins:.1f}"]
         for variant in others:
             own = times[index, variant.key]
-            row += [f"{min(own) / min(floor_times):.3f}",
-                    f"{statistics.median(own) / statistics.median(floor_times):.3f}"]
+            row += [
+                f"{min(own) / min(floor_times):.3f}",
+                f"{statistics.median(own) / statistics.median(floor_times):.3f}",
+            ]
         rows.append(row)
     title = f"Time as a ratio to the floor: minimum and median of {rounds} interleaved rounds"
     return title + "\n\n" + markdown_table(header, rows)
@@ -35,7 +41,8 @@ def time_table(cases, variants, times, rounds):
 
 def instruction_table(cases, variants, instructions):
     floor, *others = variants
-    header = ["setting", "wheel", "floor, instructions per spin"] + [variant.label for variant in others]
+    header = ["setting", "wheel", "floor, instructions per spin"]
+    header += [f"{variant.label}, ratio of instructions" for variant in others]
     rows = []
     for index, case in enumerate(cases):
         floor_count = instructions[index, floor.key]
@@ -51,15 +58,18 @@ def worst_ratio(cases, variant, floor, measure):
 
 
 def verdict(cases, variants, times, instructions):
-    """The worst ratio of the project's estimate against the target."""
+    """The worst ratio of the project's estimate against the target, and
+    whether the target is met."""
     floor, project = variants[0], variants[1]
     worst = []
     if times:
         worst.append(("time, min", worst_ratio(cases, project, floor, lambda i, v: min(times[i, v.key]))))
-        worst.append(("time, median",
-                      worst_ratio(cases, project, floor, lambda i, v: statistics.median(times[i, v.key]))))
+        worst.append(
+            ("time, median", worst_ratio(cases, project, floor, lambda i, v: statistics.median(times[i, v.key])))
+        )
     if instructions:
         worst.append(("instructions", worst_ratio(cases, project, floor, lambda i, v: instructions[i, v.key])))
     figures = ", ".join(f"{ratio:.3f} ({what})" for what, ratio in worst)
-    met = "met" if all(ratio <= TARGET for _, ratio in worst) else "NOT met"
-    return f"{project.label}, worst ratio to the floor: {figures}; target {TARGET}: {met}"
+    met = all(ratio <= TARGET for _, ratio in worst)
+    text = f"{project.label}, worst ratio to the floor: {figures}; target: at most {TARGET}: "
+    return text + ("met" if met else "NOT met"), met

@@ -2,8 +2,8 @@
 other. Each is called with the four money settings and answers how many of
 its 10000 simulated sessions reached their goal."""
 
+from collections.abc import Callable
 from dataclasses import dataclass
-from typing import Callable
 
 import Quillan
 

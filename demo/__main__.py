@@ -11,7 +11,12 @@ COMMANDS = {"session": "demo.session", "install": "demo.install"}
 def main(argv):
     name = argv[0] if argv and argv[0] in COMMANDS else "session"
     arguments = argv[1:] if argv and argv[0] == name else argv
-    return importlib.import_module(COMMANDS[name]).main(arguments)
+    try:
+        return importlib.import_module(COMMANDS[name]).main(arguments)
+    except KeyboardInterrupt:
+        # A command that was writing catches this itself and says what it kept.
+        print("\nInterrupted: nothing was written.", file=sys.stderr)
+        return 130
 
 
 if __name__ == "__main__":

@@ -6,11 +6,12 @@ process, into the folder that a frozen host names in sys._MEIPASS: so it runs
 in a fresh interpreter that names the copy's folder there.
 """
 
-import argparse
 import pathlib
 import shutil
 import subprocess
 import sys
+
+from tools.arguments import Parser, command, user_path
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SAMPLE = ROOT / "host" / "frontend"
@@ -33,12 +34,18 @@ def install_into(folder):
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(prog="python -m demo.install",
-                                     description="Install the strategy into a copy of the sample front end.")
-    parser.add_argument("--output", type=pathlib.Path, default=DEFAULT_OUTPUT,
-                        help="folder for the installed copy (default: %(default)s)")
-    folder = parser.parse_args(argv).output.resolve()
-    copy_sample(folder)
+    parser = Parser(
+        prog=f"{command('python -m demo')} install",
+        description="Install the strategy into a copy of the sample front end.",
+    )
+    parser.add_argument(
+        "--output", type=user_path, default=DEFAULT_OUTPUT, help="folder for the installed copy (default: %(default)s)"
+    )
+    folder = parser.parse_args(argv).output
+    try:
+        copy_sample(folder)
+    except OSError as error:
+        parser.error(f"--output {folder}: cannot write the front end's files there ({error.strerror})")
     status = install_into(folder)
     if status != 0:
         print(f"The installation into {folder} failed.", file=sys.stderr)

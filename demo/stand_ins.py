@@ -1,11 +1,13 @@
 """The project's stand-ins for the host modules, importable by the names the
-plug-in imports them by; Quillan binds them when it loads."""
+plug-in imports them by, and the plug-in itself: Quillan binds the host
+modules when it loads, so it is imported here, after them."""
 
 from tools import stand_ins
 
 stand_ins.put_on_path()
 
 import Live_Graph  # noqa: E402
+import Quillan  # noqa: E402
 import Tavarin  # noqa: E402
 
-__all__ = ["Live_Graph", "Tavarin"]
+__all__ = ["Live_Graph", "Quillan", "Tavarin"]

@@ -20,6 +20,7 @@ def sender_of(path):
 @dataclasses.dataclass
 class Summary:
     outcome: str
+    reason: str
     balance: object
     duration: str
     bets: int
@@ -38,6 +39,7 @@ class Summary:
         graph = (graphs[-1].svg_path or graphs[-1].save_svg()) if graphs else None
         return cls(
             outcome=record[7],
+            reason=records["reasons"][-1].text,
             balance=record[6],
             duration=record[8],
             bets=spins[-1],
@@ -60,6 +62,7 @@ class Summary:
         )
         lines = [
             ("outcome", self.outcome),
+            ("stopped", f"because {self.reason}"),
             (
                 "balance",
                 (
@@ -69,7 +72,7 @@ class Summary:
             ),
             ("bets settled", self.bets),
             ("duration", f"{self.duration} on the table's clock ({self.real_seconds:.1f} s real)"),
-            ("record", f"{self.folder}/sessions.csv, balance_lists.jsonl"),
+            ("record", f"{self.folder}/sessions.csv and balance_lists.jsonl"),
             ("e-mail", f"{self.email} (from {sender_of(self.email)})"),
             ("graph", self.graph or "not shown (--no-graph)"),
             ("ledger", f"{self.ledger}: {ledger}"),

@@ -7,7 +7,9 @@ writes the graph as a self-contained SVG file, viewable in a browser, rewritten
 at every update.  One drawing routine serves both.
 
 Module configuration: :func:`configure` (backend, output folder, whether
-``run()`` blocks); :func:`graphs` lists the graphs made since then.
+``run()`` blocks, reference levels such as the goal); :func:`graphs` lists the
+graphs made since then; :func:`process_events` keeps open windows responsive
+while their caller waits.
 This is a project stand-in for tests and the demo, not the host's module.
 """
 
@@ -18,15 +20,21 @@ import sys
 import tempfile
 from xml.sax.saxutils import escape
 
-WIDTH, HEIGHT = 800, 450
-LEFT, RIGHT, TOP, BOTTOM = 80, 30, 60, 50
-SERIES_COLOUR, START_COLOUR, AXIS_COLOUR = "#1f6fb2", "#999999", "#333333"
+from stop_reason import amount_text as _number
 
-_settings = {"backend": "auto", "output_dir": None, "blocking": True}
+WIDTH, HEIGHT = 900, 500
+# The right margin holds the labels of the level lines, so that the curve
+# never runs over them.
+LEFT, RIGHT, TOP, BOTTOM = 80, 150, 90, 50
+SERIES_COLOUR, START_COLOUR, AXIS_COLOUR = "#1f6fb2", "#777777", "#333333"
+LEVEL_COLOURS = ("#2e8b3a", "#c0392b", "#8e44ad", "#d4a017")
+LABEL_GAP = 13  # pixels between the centres of two level labels
+
+_settings = {"backend": "auto", "output_dir": None, "blocking": True, "levels": ()}
 _graphs = []
 
 
-def configure(*, backend="auto", output_dir=None, blocking=True):
+def configure(*, backend="auto", output_dir=None, blocking=True, levels=()):
     """Configure the graphs made from now on.
 
     backend     "auto": a Tk window when a display is available and Tk
@@ -37,12 +45,15 @@ def configure(*, backend="auto", output_dir=None, blocking=True):
                 until the user closes it, as the host does.  False: ``run()``
                 redraws and returns at once, the window stays open until
                 ``close()`` or the end of the process.  SVG graphs never block.
+    levels      pairs (label, balance) drawn as labelled horizontal lines
+                beside the starting balance, e.g. the goal and the loss floor
+                the host set; the y axis always reaches them.
 
     The list answered by :func:`graphs` is emptied.
     """
     if backend not in ("auto", "tk", "svg"):
         raise ValueError(f"backend must be 'auto', 'tk' or 'svg', not {backend!r}")
-    _settings.update(backend=backend, output_dir=output_dir, blocking=blocking)
+    _settings.update(backend=backend, output_dir=output_dir, blocking=blocking, levels=tuple(levels))
     _graphs.clear()
 
 
@@ -51,13 +62,15 @@ def graphs():
     return list(_graphs)
 
 
+def process_events():
+    """Let every open window redraw and take the user's input, e.g. between
+    the short sleeps of a caller that waits."""
+    for graph in _graphs:
+        graph.keep_alive()
+
+
 def _display_available():
     return bool(os.environ.get("DISPLAY")) or sys.platform in ("win32", "darwin")
-
-
-def _number(v):
-    """Short text of an amount: 1000, 982.5, 0.3."""
-    return f"{v:.2f}".rstrip("0").rstrip(".") if isinstance(v, float) else str(v)
 
 
 def _ticks(lo, hi, most, min_step=0):
@@ -72,15 +85,31 @@ def _ticks(lo, hi, most, min_step=0):
     return ticks, max(0, -math.floor(math.log10(step)))
 
 
-def _drawing(title, label, xs, ys, stake, initial_balance):
+def _spread(positions, gap, lo, hi):
+    """Label positions moved apart to at least `gap` pixels, kept in [lo, hi],
+    in the order given (top to bottom)."""
+    out = []
+    for p in positions:
+        out.append(max(p, out[-1] + gap) if out else p)
+    overflow = out[-1] - hi if out else 0
+    if overflow > 0:
+        out = [p - overflow for p in out]
+    return [max(p, lo + k * gap) for k, p in enumerate(out)]
+
+
+def _drawing(title, label, xs, ys, stake, initial_balance, levels, outcome):
     """The picture as a list of primitives in WIDTH x HEIGHT pixels:
     ("line", x1, y1, x2, y2, colour, dashed), ("poly", points, colour),
-    ("dot", x, y, colour), ("text", x, y, text, anchor, size)
+    ("dot", x, y, colour), ("text", x, y, text, anchor, size, colour, angle)
     with anchor "w", "e", "n" or "center", as in Tk."""
+    levels = [("start", initial_balance, START_COLOUR)] + [
+        (name, value, LEVEL_COLOURS[k % len(LEVEL_COLOURS)]) for k, (name, value) in enumerate(levels)
+    ]
     x_lo, x_hi = min(xs), max(xs)
     if x_hi == x_lo:
         x_hi = x_lo + 1
-    y_lo, y_hi = min(min(ys), initial_balance), max(max(ys), initial_balance)
+    values = list(ys) + [value for _, value, _ in levels]
+    y_lo, y_hi = min(values), max(values)
     pad = (y_hi - y_lo) * 0.08 or 1
     y_lo, y_hi = y_lo - pad, y_hi + pad
     plot_w, plot_h = WIDTH - LEFT - RIGHT, HEIGHT - TOP - BOTTOM
@@ -91,24 +120,33 @@ def _drawing(title, label, xs, ys, stake, initial_balance):
     def py(y):
         return TOP + (y_hi - y) / (y_hi - y_lo) * plot_h
 
-    out = [("text", WIDTH / 2, 22, title, "center", 16),
-           ("text", WIDTH / 2, 44, f"{label} | bets: {xs[-1]} | balance: "
-            f"{_number(ys[-1])} | stake: {_number(stake)}", "center", 11),
-           ("line", LEFT, TOP, LEFT, TOP + plot_h, AXIS_COLOUR, False),
-           ("line", LEFT, TOP + plot_h, LEFT + plot_w, TOP + plot_h, AXIS_COLOUR, False)]
+    def text(x, y, words, anchor, size, colour=AXIS_COLOUR, angle=0):
+        return ("text", x, y, words, anchor, size, colour, angle)
+
+    headline = f"{title}: {label}"
+    summary = f"bets settled: {xs[-1]} | balance: {_number(ys[-1])} | stake on the table: {_number(stake)}"
+    out = [
+        text(WIDTH / 2, 20, headline, "center", 16),
+        text(WIDTH / 2, 44, outcome or "session in progress", "center", 12),
+        text(WIDTH / 2, 66, summary, "center", 11),
+        ("line", LEFT, TOP, LEFT, TOP + plot_h, AXIS_COLOUR, False),
+        ("line", LEFT, TOP + plot_h, LEFT + plot_w, TOP + plot_h, AXIS_COLOUR, False),
+    ]
     y_ticks, decimals = _ticks(y_lo, y_hi, 5)
     for y in y_ticks:
         out.append(("line", LEFT - 4, py(y), LEFT, py(y), AXIS_COLOUR, False))
-        out.append(("text", LEFT - 8, py(y), f"{y:.{decimals}f}", "e", 10))
+        out.append(text(LEFT - 8, py(y), f"{y:.{decimals}f}", "e", 10))
     x_ticks, decimals = _ticks(x_lo, x_hi, 10, min_step=1)
     for x in x_ticks:
         out.append(("line", px(x), TOP + plot_h, px(x), TOP + plot_h + 4, AXIS_COLOUR, False))
-        out.append(("text", px(x), TOP + plot_h + 8, f"{x:.{decimals}f}", "n", 10))
-    out.append(("text", LEFT + plot_w / 2, HEIGHT - 14, "bets settled", "center", 10))
-    out.append(("line", LEFT, py(initial_balance), LEFT + plot_w, py(initial_balance),
-                START_COLOUR, True))
-    out.append(("text", LEFT + plot_w - 4, py(initial_balance) - 8,
-                f"start {_number(initial_balance)}", "e", 9))
+        out.append(text(px(x), TOP + plot_h + 8, f"{x:.{decimals}f}", "n", 10))
+    out.append(text(LEFT + plot_w / 2, HEIGHT - 14, "bets settled", "center", 10))
+    out.append(text(30, TOP + plot_h / 2, "balance", "center", 10, angle=90))
+    levels.sort(key=lambda level: -level[1])
+    label_ys = _spread([py(value) for _, value, _ in levels], LABEL_GAP, TOP, TOP + plot_h)
+    for (name, value, colour), label_y in zip(levels, label_ys):
+        out.append(("line", LEFT, py(value), LEFT + plot_w, py(value), colour, True))
+        out.append(text(LEFT + plot_w + 8, label_y, f"{name} {_number(value)}", "w", 10, colour))
     points = [(px(x), py(y)) for x, y in zip(xs, ys)]
     if len(points) > 1:
         out.append(("poly", points, SERIES_COLOUR))
@@ -116,34 +154,41 @@ def _drawing(title, label, xs, ys, stake, initial_balance):
     return out
 
 
-_SVG_ANCHOR = {"w": ("start", "middle"), "e": ("end", "middle"),
-               "center": ("middle", "middle"), "n": ("middle", "hanging")}
+_SVG_ANCHOR = {
+    "w": ("start", "middle"),
+    "e": ("end", "middle"),
+    "center": ("middle", "middle"),
+    "n": ("middle", "hanging"),
+}
 
 
 def _svg(title, primitives):
-    parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" height="{HEIGHT}" '
-             f'viewBox="0 0 {WIDTH} {HEIGHT}" font-family="sans-serif">',
-             f'<title>{escape(title)}</title>',
-             f'<rect width="{WIDTH}" height="{HEIGHT}" fill="white"/>']
+    parts = [
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" height="{HEIGHT}" '
+        f'viewBox="0 0 {WIDTH} {HEIGHT}" font-family="sans-serif">',
+        f"<title>{escape(title)}</title>",
+        f'<rect width="{WIDTH}" height="{HEIGHT}" fill="white"/>',
+    ]
     for kind, *a in primitives:
         if kind == "line":
             x1, y1, x2, y2, colour, dashed = a
             dash = ' stroke-dasharray="6 4"' if dashed else ""
-            parts.append(f'<line x1="{x1:.1f}" y1="{y1:.1f}" x2="{x2:.1f}" y2="{y2:.1f}" '
-                         f'stroke="{colour}"{dash}/>')
+            parts.append(f'<line x1="{x1:.1f}" y1="{y1:.1f}" x2="{x2:.1f}" y2="{y2:.1f}" stroke="{colour}"{dash}/>')
         elif kind == "poly":
             points, colour = a
             pts = " ".join(f"{x:.1f},{y:.1f}" for x, y in points)
-            parts.append(f'<polyline points="{pts}" fill="none" stroke="{colour}" '
-                         f'stroke-width="2"/>')
+            parts.append(f'<polyline points="{pts}" fill="none" stroke="{colour}" stroke-width="2"/>')
         elif kind == "dot":
             x, y, colour = a
             parts.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="3.5" fill="{colour}"/>')
         else:
-            x, y, text, anchor, size = a
+            x, y, text, anchor, size, colour, angle = a
             h, v = _SVG_ANCHOR[anchor]
-            parts.append(f'<text x="{x:.1f}" y="{y:.1f}" font-size="{size}" '
-                         f'text-anchor="{h}" dominant-baseline="{v}">{escape(text)}</text>')
+            turn = f' transform="rotate({-angle} {x:.1f} {y:.1f})"' if angle else ""
+            parts.append(
+                f'<text x="{x:.1f}" y="{y:.1f}" font-size="{size}" fill="{colour}" '
+                f'text-anchor="{h}" dominant-baseline="{v}"{turn}>{escape(text)}</text>'
+            )
     parts.append("</svg>")
     return "\n".join(parts) + "\n"
 
@@ -158,7 +203,9 @@ class LiveGraph:
     Attributes for inspection: ``title``, ``label``, ``icon_path``,
     ``initial_balance``, ``xs``, ``ys``, ``stake`` (copies of the last
     update), ``backend`` ("tk" or "svg"), ``svg_path`` (the SVG file, once
-    written), ``updates`` (number of ``update_graph`` calls).
+    written), ``updates`` (number of ``update_graph`` calls).  ``outcome``,
+    when the caller sets it (how the session ended and why), is shown under
+    the title from the next drawing on.
     """
 
     def __init__(self, title, label, icon_path, initial_balance):
@@ -167,6 +214,8 @@ class LiveGraph:
         self.xs, self.ys, self.stake = [0], [initial_balance], 0
         self.updates = 0
         self.svg_path = None
+        self.levels = _settings["levels"]
+        self.outcome = None
         self._root = self._canvas = None
         _graphs.append(self)
         self._number = len(_graphs)
@@ -182,6 +231,7 @@ class LiveGraph:
 
     def _open_window(self):
         import tkinter
+
         self._root = tkinter.Tk()
         self._root.title(self.title)
         if self.icon_path and os.path.exists(self.icon_path):
@@ -193,6 +243,8 @@ class LiveGraph:
         self._canvas.pack()
         self._root.protocol("WM_DELETE_WINDOW", self.close)
         self._draw_tk()
+        # Shown now, as the session opens it, not at the next event-processing call.
+        self._root.update_idletasks()
         self._root.update()
 
     def update_graph(self, label, xs, ys, stake):
@@ -221,6 +273,7 @@ class LiveGraph:
         elif self._root is not None:
             self._draw_tk()
             if _settings["blocking"]:
+                print(f"The {self.title} window stays open until you close it.", flush=True)
                 self._root.mainloop()
             else:
                 self._root.update()
@@ -249,8 +302,9 @@ class LiveGraph:
         return path
 
     def _primitives(self):
-        return _drawing(self.title, self.label, self.xs, self.ys, self.stake,
-                        self.initial_balance)
+        return _drawing(
+            self.title, self.label, self.xs, self.ys, self.stake, self.initial_balance, self.levels, self.outcome
+        )
 
     def _draw_tk(self):
         if self._canvas is None:
@@ -268,5 +322,5 @@ class LiveGraph:
                 x, y, colour = a
                 c.create_oval(x - 3.5, y - 3.5, x + 3.5, y + 3.5, fill=colour, outline=colour)
             else:
-                x, y, text, anchor, size = a
-                c.create_text(x, y, text=text, anchor=anchor, font=("TkDefaultFont", size))
+                x, y, text, anchor, size, colour, angle = a
+                c.create_text(x, y, text=text, anchor=anchor, font=("TkDefaultFont", size), fill=colour, angle=angle)

@@ -47,7 +47,9 @@ Records
 ``save_balance``, ``save_data`` and ``send_email`` write files into the output
 folder (``configure(output_dir=...)``; by default a fresh temporary folder made
 on first use, see :func:`output_folder`).  :func:`records` gives what was
-stored, :func:`calls` every operation called, as ``(name, args)`` pairs.
+stored, :func:`calls` every operation called, as ``(name, args)`` pairs.  The
+session record and the e-mail also say why the session stopped, worked out
+from the bets the table settled (see ``stop_reason``).
 """
 
 import collections
@@ -61,11 +63,50 @@ import random
 import tempfile
 import time
 from decimal import Decimal
+from typing import NamedTuple
+
+from stop_reason import amount_text, why_stopped
 
 #: The pockets of a single-zero wheel in wheel order, clockwise from the zero.
-WHEEL_ORDER = (0, 32, 15, 19, 4, 21, 2, 25, 17, 34, 6, 27, 13, 36, 11, 30, 8,
-               23, 10, 5, 24, 16, 33, 1, 20, 14, 31, 9, 22, 18, 29, 7, 28, 12,
-               35, 3, 26)
+WHEEL_ORDER = (
+    0,
+    32,
+    15,
+    19,
+    4,
+    21,
+    2,
+    25,
+    17,
+    34,
+    6,
+    27,
+    13,
+    36,
+    11,
+    30,
+    8,
+    23,
+    10,
+    5,
+    24,
+    16,
+    33,
+    1,
+    20,
+    14,
+    31,
+    9,
+    22,
+    18,
+    29,
+    7,
+    28,
+    12,
+    35,
+    3,
+    26,
+)
 
 DEFAULT_CHIPS = (0.1, 0.2, 0.5, 1, 2, 5, 10, 25, 100, 500)
 DEFAULT_BASE_UNITS = (0.1, 0.2, 0.5, 1, 2, 5)
@@ -75,6 +116,34 @@ CHAT_MESSAGE = "Good luck everyone!"
 SPOKEN_MESSAGE = "Light mode detected: please switch the table to dark mode."
 
 _EPS = 1e-3  # seconds slept past a phase boundary, so float time lands beyond it
+
+
+class Settled(NamedTuple):
+    """One bet as the table settled it: the chips of a game and its result."""
+
+    game: int
+    number: int  # the winning number
+    staked: Decimal  # all chips of the game
+    paid: Decimal  # 36 times the stake on the winning number
+    balance: Decimal  # the ledger after the payout
+    section: str  # the numbers bet on, as a user names them
+
+    @property
+    def won(self):
+        return self.paid > 0
+
+    def line(self):
+        """The bet in one line, as the table saw it."""
+        came = f"{self.number} came up: " + (f"won {_text(self.paid)}" if self.won else "lost")
+        return f"{_text(self.staked)} on the {self.section}; {came}; balance {_text(self.balance)}"
+
+
+def section_name(numbers):
+    """The numbers of a bet: a half of the wheel by its two ends, else their count."""
+    for name, half in (("first half", WHEEL_ORDER[1:19]), ("second half", WHEEL_ORDER[19:])):
+        if set(numbers) == set(half):
+            return f"{name} ({half[0]} to {half[-1]})"
+    return f"{len(numbers)} numbers"
 
 
 class TableError(RuntimeError):
@@ -91,12 +160,15 @@ class FakeClock:
     passes at all; with ``speed`` > 0 each sleep also waits ``s / speed`` real
     seconds, e.g. ``speed=20`` plays twenty times faster than real time, slow
     enough to watch a live graph.  ``slept`` is the total virtual time slept.
+    ``while_waiting``, when given, is called about every 0.05 real seconds
+    of such a wait (e.g. to keep a window responsive).
     """
 
-    def __init__(self, start=0.0, speed=0.0):
+    def __init__(self, start=0.0, speed=0.0, while_waiting=None):
         self.now = float(start)
         self.speed = speed
         self.slept = 0.0
+        self.while_waiting = while_waiting
 
     def time(self):
         return self.now
@@ -107,7 +179,16 @@ class FakeClock:
         self.now += seconds
         self.slept += seconds
         if self.speed:
-            time.sleep(seconds / self.speed)
+            self._wait(seconds / self.speed)
+
+    def _wait(self, real_seconds):
+        if self.while_waiting is None:
+            time.sleep(real_seconds)
+            return
+        end = time.monotonic() + real_seconds
+        while (left := end - time.monotonic()) > 0:
+            self.while_waiting()
+            time.sleep(min(left, 0.05))
 
 
 def _exact(amount):
@@ -124,6 +205,11 @@ def _plain(amount):
     return int(amount) if amount == amount.to_integral_value() else float(amount)
 
 
+def _text(amount):
+    """A Decimal as a user reads it: 18, 27.5, 0.3."""
+    return amount_text(_plain(amount))
+
+
 def _pocket(number):
     if isinstance(number, bool) or not isinstance(number, int) or not 0 <= number <= 36:
         raise ValueError(f"not a pocket of the wheel: {number!r}")
@@ -137,9 +223,29 @@ class Table:
     current instance, which :func:`current_table` answers for inspection.
     """
 
-    def __init__(self, clock, seed, balance, chips, max_straight_up, base_units,
-                 history, next_results, dealers, dealer_every, open_s, closed_s,
-                 result_s, light_calls, chat_open, section_length, output_dir):
+    def __init__(
+        self,
+        clock,
+        seed,
+        balance,
+        chips,
+        max_straight_up,
+        base_units,
+        history,
+        next_results,
+        dealers,
+        dealer_every,
+        open_s,
+        closed_s,
+        result_s,
+        light_calls,
+        chat_open,
+        section_length,
+        output_dir,
+        max_loss=None,
+        on_settle=None,
+        on_report=None,
+    ):
         if min(open_s, closed_s, result_s) <= 0:
             raise ValueError("open_s, closed_s and result_s must be positive")
         if not dealers or dealer_every < 1:
@@ -160,18 +266,23 @@ class Table:
         #: winning numbers, oldest first: the pre-filled past, then game by game
         self.history = [_pocket(n) for n in history]
         self.next_results = collections.deque(_pocket(n) for n in next_results)
-        self.drawn = -1          # index of the last game whose result is out
-        self.bets = {}           # game -> {number: Decimal stake}
-        self.settled = []        # (game, winning number, staked, paid) of games bet on
-        self.chip = None         # selected chip value (Decimal)
+        self.drawn = -1  # index of the last game whose result is out
+        self.bets = {}  # game -> {number: Decimal stake}
+        self.settled = []  # (game, winning number, staked, paid) of games bet on
+        self.chip = None  # selected chip value (Decimal)
         self.section_length = section_length
         self.light_calls_left = light_calls
         self.chat_open = chat_open
-        self.chat = []           # lines written in the chat
-        self.spoken = []         # lines spoken
+        self.chat = []  # lines written in the chat
+        self.spoken = []  # lines spoken
         self.muted = False
         self.output_dir = output_dir
         self.saved_lists, self.saved_data, self.emails = [], [], []
+        self.stop_reasons = []
+        self.max_loss = max_loss
+        self.on_settle = on_settle
+        self.on_report = on_report
+        self.reported = 0  # settled bets of the sessions already reported
 
     # -- the game cycle ---------------------------------------------------
 
@@ -194,7 +305,10 @@ class Table:
         if stakes:
             paid = 36 * stakes.get(number, Decimal(0))
             self.balance += paid
-            self.settled.append((game, number, sum(stakes.values()), paid))
+            bet = Settled(game, number, sum(stakes.values()), paid, self.balance, section_name(stakes))
+            self.settled.append(bet)
+            if self.on_settle is not None:
+                self.on_settle(bet)
 
     def phase(self):
         """``"open"``, ``"closed"`` or ``"result"``: the current game's phase."""
@@ -234,8 +348,7 @@ class Table:
         (for an even length, one more after the centre than before it)."""
         i = WHEEL_ORDER.index(_pocket(centre))
         before = (self.section_length - 1) // 2
-        return [WHEEL_ORDER[(i + k) % 37]
-                for k in range(-before, self.section_length - before)]
+        return [WHEEL_ORDER[(i + k) % 37] for k in range(-before, self.section_length - before)]
 
     def place(self, numbers):
         """One chip of the selected value on each of ``numbers``, current game."""
@@ -267,11 +380,17 @@ class Table:
                 combo[_plain(chip)] = count
                 remaining -= count * chip
         if remaining:
-            raise ValueError(f"stake {stake!r} cannot be made of the chips "
-                             f"{[_plain(c) for c in self.chips]}")
+            raise ValueError(f"stake {stake!r} cannot be made of the chips {[_plain(c) for c in self.chips]}")
         return combo
 
     # -- records ------------------------------------------------------------
+
+    def stop_reason(self, base_unit, initial_balance, goal, balance):
+        """Why the session being reported stopped (a ``StopReason``)."""
+        outcomes = [(bet.won, bet.balance) for bet in self.settled[self.reported :]]
+        return why_stopped(
+            outcomes, base_unit, initial_balance, goal, balance, _plain(self.max_straight_up), self.max_loss
+        )
 
     def folder(self):
         if self.output_dir is None:
@@ -284,12 +403,30 @@ _table = None
 _calls = collections.deque(maxlen=10000)
 
 
-def configure(*, clock=None, seed=None, balance=1000, chips=DEFAULT_CHIPS,
-              max_straight_up=500, base_units=DEFAULT_BASE_UNITS, history=100,
-              next_results=(), dealers=DEFAULT_DEALERS, dealer_every=10,
-              open_s=15.0, closed_s=5.0, result_s=4.0, light_calls=0,
-              chat_open=False, section_length=5, output_dir=None,
-              call_log_limit=10000):
+def configure(
+    *,
+    clock=None,
+    seed=None,
+    balance=1000,
+    chips=DEFAULT_CHIPS,
+    max_straight_up=500,
+    base_units=DEFAULT_BASE_UNITS,
+    history=100,
+    next_results=(),
+    dealers=DEFAULT_DEALERS,
+    dealer_every=10,
+    open_s=15.0,
+    closed_s=5.0,
+    result_s=4.0,
+    light_calls=0,
+    chat_open=False,
+    section_length=5,
+    output_dir=None,
+    call_log_limit=10000,
+    max_loss=None,
+    on_settle=None,
+    on_report=None,
+):
     """Set up a fresh simulated table, replacing the current one; return it.
 
     clock            object with ``time()`` and ``sleep(s)``; None: real time
@@ -317,14 +454,38 @@ def configure(*, clock=None, seed=None, balance=1000, chips=DEFAULT_CHIPS,
     output_dir       folder for saved lists, records and e-mails (created if
                      missing); None: a temporary folder made on first use.
     call_log_limit   how many calls the call log keeps (the latest ones).
+    max_loss         the loss limit the session was given, as a host knows
+                     its own settings: the stop reason then names the loss
+                     floor; None: it names the next stake only.
+    on_settle        called with each :class:`Settled` bet as it is settled.
+    on_report        called with the session record and its ``StopReason``
+                     when ``save_data`` has stored them.
 
     The call log is cleared.
     """
     global _table, _calls
-    _table = Table(clock, seed, balance, chips, max_straight_up, base_units,
-                   history, next_results, dealers, dealer_every, open_s,
-                   closed_s, result_s, light_calls, chat_open, section_length,
-                   output_dir)
+    _table = Table(
+        clock,
+        seed,
+        balance,
+        chips,
+        max_straight_up,
+        base_units,
+        history,
+        next_results,
+        dealers,
+        dealer_every,
+        open_s,
+        closed_s,
+        result_s,
+        light_calls,
+        chat_open,
+        section_length,
+        output_dir,
+        max_loss,
+        on_settle,
+        on_report,
+    )
     _calls = collections.deque(maxlen=call_log_limit)
     return _table
 
@@ -355,12 +516,18 @@ def output_folder():
 
 
 def records():
-    """What the host stored: ``{"lists", "data", "emails", "chat", "spoken"}``
-    (saved lists, session records, paths of the ``.eml`` files, chat lines,
-    spoken lines)."""
+    """What the host stored: ``{"lists", "data", "reasons", "emails", "chat",
+    "spoken"}`` (saved lists, session records, why each recorded session
+    stopped, paths of the ``.eml`` files, chat lines, spoken lines)."""
     t = _table
-    return {"lists": list(t.saved_lists), "data": list(t.saved_data),
-            "emails": list(t.emails), "chat": list(t.chat), "spoken": list(t.spoken)}
+    return {
+        "lists": list(t.saved_lists),
+        "data": list(t.saved_data),
+        "reasons": list(t.stop_reasons),
+        "emails": list(t.emails),
+        "chat": list(t.chat),
+        "spoken": list(t.spoken),
+    }
 
 
 def _record(name, *args):
@@ -370,6 +537,7 @@ def _record(name, *args):
 # ---------------------------------------------------------------------------
 # The operations the plug-in calls, with the parameters the plug-in passes.
 # ---------------------------------------------------------------------------
+
 
 def max_bets(casino, table):
     """Table limits: [max stake on one number, max on a split (twice that)]."""
@@ -444,8 +612,7 @@ def scan_data(casino, table, currency, balance, initial_balance, version, number
     """Answer ``[results, dealer]``: the last ``number`` winning numbers,
     OLDEST FIRST (fewer if the table has fewer; none for ``number`` <= 0),
     and the current dealer."""
-    _record("scan_data", casino, table, currency, balance, initial_balance,
-            version, number)
+    _record("scan_data", casino, table, currency, balance, initial_balance, version, number)
     dealer = _table.dealer()
     number = int(number)
     return [_table.history[-number:] if number > 0 else [], dealer]
@@ -478,11 +645,9 @@ def find_best_combination(casino, table, currency, stake_per_number, version):
     return _table.combination(stake_per_number)
 
 
-def click_at_base_unit(casino, table, currency, chip_value, balance,
-                       initial_balance, version):
+def click_at_base_unit(casino, table, currency, chip_value, balance, initial_balance, version):
     """Select the chip of ``chip_value`` (TableError if the table has none)."""
-    _record("click_at_base_unit", casino, table, currency, chip_value, balance,
-            initial_balance, version)
+    _record("click_at_base_unit", casino, table, currency, chip_value, balance, initial_balance, version)
     _table.select_chip(chip_value)
 
 
@@ -507,45 +672,102 @@ def format_time(seconds):
     return f"{sign}{seconds // 3600}:{seconds // 60 % 60:02d}:{seconds % 60:02d}"
 
 
+#: What the session's two lists hold, in the order it saves them: the graph's
+#: x values, then its y values.
+BALANCE_LISTS = ("bets settled before each point", "balance at each point")
+
+
 def save_balance(values):
-    """Store one list: appended as a JSON line to ``balance_lists.jsonl``."""
+    """Store one list: appended to ``balance_lists.jsonl`` as a JSON object
+    ``{"list": what it holds, "values": [...]}``."""
     _record("save_balance", values)
     values = list(values)
+    name = BALANCE_LISTS[len(_table.saved_lists) % len(BALANCE_LISTS)]
     _table.saved_lists.append(values)
     with open(os.path.join(_table.folder(), "balance_lists.jsonl"), "a") as f:
-        f.write(json.dumps(values, default=str) + "\n")
+        f.write(json.dumps({"list": name, "values": values}, default=str) + "\n")
 
 
-SESSION_FIELDS = ("date", "casino", "strategy", "base_unit", "initial_balance",
-                  "goal", "balance", "result", "total_time")
+SESSION_FIELDS = (
+    "date",
+    "casino",
+    "strategy",
+    "base_unit",
+    "initial_balance",
+    "goal",
+    "balance",
+    "result",
+    "total_time",
+    "stopped_because",
+)
 
 
 def save_data(record):
-    """Store the nine-item session record: a row of ``sessions.csv``."""
+    """Store the nine-item session record, with why the session stopped: a
+    row of ``sessions.csv`` under a header row."""
     _record("save_data", record)
     record = list(record)
     _table.saved_data.append(record)
+    reason = _table.stop_reason(*record[3:7])
+    _table.stop_reasons.append(reason)
     path = os.path.join(_table.folder(), "sessions.csv")
     new = not os.path.exists(path)
     with open(path, "a", newline="") as f:
         writer = csv.writer(f)
         if new:
             writer.writerow(SESSION_FIELDS)
-        writer.writerow(record)
+        writer.writerow(record + [reason.text])
+    if _table.on_report is not None:
+        _table.on_report(record, reason)
 
 
-def send_email(casino, table, to_addr, result, currency, base_unit,
-               initial_balance, balance, goal, total_time, strategy_name,
-               from_addr=DEFAULT_FROM_ADDR):
+def send_email(
+    casino,
+    table,
+    to_addr,
+    result,
+    currency,
+    base_unit,
+    initial_balance,
+    balance,
+    goal,
+    total_time,
+    strategy_name,
+    from_addr=DEFAULT_FROM_ADDR,
+):
     """Build the session report as an e-mail and save it as ``report-N.eml``
-    (N = 1, 2, ...) in the output folder; nothing is sent.  The figures are in
-    the text body and also in ``X-Session-*`` headers.  Answers the path."""
-    _record("send_email", casino, table, to_addr, result, currency, base_unit,
-            initial_balance, balance, goal, total_time, strategy_name, from_addr)
-    fields = [("Casino", casino), ("Table", table), ("Result", result),
-              ("Currency", currency), ("Base-Unit", base_unit),
-              ("Initial-Balance", initial_balance), ("Balance", balance),
-              ("Goal", goal), ("Total-Time", total_time), ("Strategy", strategy_name)]
+    (N = 1, 2, ...) in the output folder; nothing is sent.  The figures and
+    why the session stopped are in the text body and also in ``X-Session-*``
+    headers.  The last call of a session's report.  Answers the path."""
+    _record(
+        "send_email",
+        casino,
+        table,
+        to_addr,
+        result,
+        currency,
+        base_unit,
+        initial_balance,
+        balance,
+        goal,
+        total_time,
+        strategy_name,
+        from_addr,
+    )
+    fields = [
+        ("Casino", casino),
+        ("Table", table),
+        ("Result", result),
+        ("Currency", currency),
+        ("Base-Unit", base_unit),
+        ("Initial-Balance", initial_balance),
+        ("Balance", balance),
+        ("Goal", goal),
+        ("Total-Time", total_time),
+        ("Strategy", strategy_name),
+        ("Stopped-Because", _table.stop_reason(base_unit, initial_balance, goal, balance).text),
+    ]
+    _table.reported = len(_table.settled)
     msg = email.message.EmailMessage()
     msg["From"] = from_addr
     msg["To"] = to_addr

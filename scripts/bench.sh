@@ -6,7 +6,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/setup.sh" bench
 floor_build="$root/build/bench-floor"
 cmake="$(dirname "$PYTHON")/cmake"
-"$cmake" -S "$root/bench" -B "$floor_build" -DPython_EXECUTABLE="$PYTHON" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Configured once; the build step itself reconfigures when the CMake files change.
+if [[ ! -f $floor_build/CMakeCache.txt ]]; then
+    "$cmake" -S "$root/bench" -B "$floor_build" -DPython_EXECUTABLE="$PYTHON" \
+        -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
 "$cmake" --build "$floor_build" >/dev/null
-cd "$root"
-PYTHONPATH="$floor_build${PYTHONPATH:+:$PYTHONPATH}" "$PYTHON" -m bench "$@"
+QUILLAN_COMMAND="bash $0" PYTHONPATH="$floor_build:$root${PYTHONPATH:+:$PYTHONPATH}" \
+    exec "$PYTHON" -P -m bench "$@"

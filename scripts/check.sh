@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Static checks of the C++ sources: clang-format and clang-tidy, both clean.
-# Needs a configured build folder with compile_commands.json as $1.
+# Static checks: clang-format and clang-tidy over the C++ sources, ruff's lint
+# and format check over the Python sources, all clean. Needs a configured build
+# folder with compile_commands.json as $1, and ruff in the environment of
+# $PYTHON (requirements/test.txt).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$1"
@@ -10,3 +12,9 @@ clang-format --dry-run --Werror "${sources[@]}"
 mapfile -t units < <(git ls-files 'src/*.cpp')
 printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
 echo "clang-format and clang-tidy: clean"
+
+python_sources=(host demo bench tools/stand_ins.py tools/arguments.py
+    tests/host tests/commands tests/session/test_demo.py tests/installer/test_demo.py)
+"$PYTHON" -m ruff check --quiet "${python_sources[@]}"
+"$PYTHON" -m ruff format --check --quiet "${python_sources[@]}"
+echo "ruff check and ruff format: clean"

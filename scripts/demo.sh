@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the demo on a fresh machine: environment, build, demo. Arguments go to the demo.
+# Runs the demo on a fresh machine: environment, build, demo. Arguments go to
+# the demo; paths in them are taken from the folder the command is run in.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/setup.sh" demo
-cd "$root"
-"$PYTHON" -m demo "$@"
+# -P: the user's folder is not searched for modules, the project is.
+QUILLAN_COMMAND="bash $0" PYTHONPATH="$root${PYTHONPATH:+:$PYTHONPATH}" exec "$PYTHON" -P -m demo "$@"

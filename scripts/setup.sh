@@ -4,6 +4,13 @@
 # build; $QUILLAN_BUILD_SETTINGS holds extra build settings ("-C key=value").
 # Meant to be sourced by the other scripts: it leaves $PYTHON pointing at the
 # environment's interpreter.
+#
+# A second run with nothing changed does no pip work at all: each step leaves a
+# stamp in the environment holding a digest of what it used (requirement files,
+# sources, build settings) and is skipped while the digest still matches. The
+# build runs without pip's isolated build environment, so CMake and the
+# compiler see the same command lines every time and a changed source file
+# recompiles that file only.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -32,21 +39,57 @@ find_python_312() {
     return 1
 }
 
+# Digest of the named files' contents (paths relative to the project) and of
+# the further words given after "--".
+digest() {
+    local files=()
+    while (($#)) && [[ $1 != -- ]]; do
+        files+=("$1")
+        shift
+    done
+    (($#)) && shift
+    {
+        (cd "$root" && find "${files[@]}" -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
+        printf '%s\n' "$@"
+    } | sha256sum | cut -d' ' -f1
+}
+
+# Runs the rest of the arguments unless $venv/$1 already holds the digest $2.
+unless_stamped() {
+    local stamp="$venv/.stamp-$1" value="$2"
+    shift 2
+    [[ -f $stamp && $(<"$stamp") == "$value" ]] && return 0
+    rm -f "$stamp"
+    "$@"
+    echo "$value" >"$stamp"
+}
+
+pip_install() {
+    "$PYTHON" -m pip install --quiet --disable-pip-version-check "$@"
+}
+
 venv="${QUILLAN_VENV:-$root/.venv}"
 if [[ ! -x "$venv/bin/python" ]] || ! is_python_312 "$venv/bin/python"; then
+    python_312="$(find_python_312)" || return 1 2>/dev/null || exit 1
     rm -rf "$venv"
-    "$(find_python_312)" -m venv "$venv"
+    "$python_312" -m venv "$venv"
 fi
 PYTHON="$venv/bin/python"
 
-"$PYTHON" -m pip install --quiet --disable-pip-version-check --upgrade pip
-requirements=()
+requirements=(-r "$root/requirements/build.txt")
 for file in "$@"; do
     requirements+=(-r "$root/requirements/$file.txt")
 done
-if ((${#requirements[@]})); then
-    "$PYTHON" -m pip install --quiet --disable-pip-version-check "${requirements[@]}"
-fi
+unless_stamped "requirements$(printf -- '-%s' build "$@")" \
+    "$(digest requirements)" pip_install "${requirements[@]}"
+
+modules_installed() {
+    compgen -G "$venv/lib/python3.12/site-packages/Quillan*.so" >/dev/null
+}
+compiler="$("${CXX:-c++}" --version 2>/dev/null | head -n 1)" || true
+build_digest="$(digest CMakeLists.txt pyproject.toml src stubs -- "${QUILLAN_BUILD_SETTINGS:-}" "$PYTHON" "$compiler")"
+modules_installed || rm -f "$venv/.stamp-build"
 # shellcheck disable=SC2086 # the settings are separate words on purpose
-"$PYTHON" -m pip install --quiet --disable-pip-version-check ${QUILLAN_BUILD_SETTINGS:-} "$root"
+unless_stamped build "$build_digest" \
+    pip_install --no-build-isolation --no-deps ${QUILLAN_BUILD_SETTINGS:-} "$root"
 export PYTHON

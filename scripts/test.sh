@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
 # The whole test suite on a fresh machine: the tests on the normal build, the
 # same tests on a build with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the static checks. Arguments go to every pytest run.
+# and the static checks. Arguments go to every pytest run. The live graph's
+# window test runs on a virtual display (Xvfb) when there is no real one.
+#
+# Build settings for both builds: $build_settings below, to which the caller's
+# $QUILLAN_BUILD_SETTINGS ("-C cmake.define.NAME=VALUE ...") is added; the
+# sanitizer build adds its own.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/scripts/system-packages.sh" chromium chromium clang-tidy clang-tidy clang-format clang-format
-
-testing="-C cmake.define.QUILLAN_TESTING=ON"
+bash "$root/scripts/system-packages.sh" chromium chromium clang-tidy clang-tidy clang-format clang-format Xvfb xvfb
+# The project's own builds treat warnings as errors and add the test-only module.
+build_settings="-C cmake.define.QUILLAN_TESTING=ON ${QUILLAN_BUILD_SETTINGS:-}"
 
 echo "== tests on the normal build"
-QUILLAN_BUILD_SETTINGS="$testing"
+QUILLAN_BUILD_SETTINGS="$build_settings"
 source "$root/scripts/setup.sh" test
 cd "$root"
-"$PYTHON" -m pytest tests "$@"
+"$PYTHON" -m pytest tests -rs "$@"
 
 echo "== tests on the sanitizer build"
 QUILLAN_VENV="$root/.venv-sanitize"
-QUILLAN_BUILD_SETTINGS="$testing -C cmake.define.QUILLAN_SANITIZE=ON -C build-dir=$root/build/sanitize"
+QUILLAN_BUILD_SETTINGS="$build_settings -C cmake.define.QUILLAN_SANITIZE=ON -C build-dir=$root/build/sanitize"
 source "$root/scripts/setup.sh" test
-bash "$root/scripts/sanitized.sh" "$PYTHON" -m pytest tests -p no:cacheprovider "$@"
+bash "$root/scripts/sanitized.sh" "$PYTHON" -m pytest tests -rs -p no:cacheprovider "$@"
 
 echo "== static checks"
 cmake -S "$root" -B "$root/build/checks" -DQUILLAN_TESTING=ON -DPython_EXECUTABLE="$PYTHON" >/dev/null

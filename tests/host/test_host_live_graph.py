@@ -2,9 +2,8 @@
 
 import xml.etree.ElementTree as ET
 
-import pytest
-
 import Live_Graph
+import pytest
 
 SVG = "{http://www.w3.org/2000/svg}"
 
@@ -27,10 +26,10 @@ def test_without_display_the_graph_is_a_valid_svg(no_display):
     spins, balances = [0, 1], [1000, 982]
     graph.update_graph("Corvane mark", spins, balances, 36)
     spins.append(2)
-    balances.append(1018)                      # the session's lists grow on
+    balances.append(1018)  # the session's lists grow on
     assert graph.xs == [0, 1] and graph.ys == [1000, 982]
     graph.update_graph("Corvane mark", spins, balances, 0)
-    graph.run()                                # returns at once
+    graph.run()  # returns at once
     assert graph.updates == 3
     assert graph.svg_path.startswith(str(no_display))
 
@@ -69,29 +68,66 @@ def test_forced_svg_backend_ignores_display(monkeypatch, tmp_path):
         Live_Graph.configure(backend="png")
 
 
-def _tk_works():
-    if not Live_Graph._display_available():
-        return False
-    try:
-        import tkinter
-        tkinter.Tk().destroy()
-        return True
-    except Exception:
-        return False
+@pytest.fixture
+def tk_graphs(display, tmp_path):
+    """Tk graphs on a real window; configure(**settings) before making one."""
+    pytest.importorskip("tkinter")
 
+    def configure(**settings):
+        Live_Graph.configure(backend="tk", output_dir=str(tmp_path), **settings)
 
-@pytest.mark.skipif(not _tk_works(), reason="no display or no Tk")
-def test_tk_window_in_non_blocking_mode(tmp_path):
-    Live_Graph.configure(backend="tk", output_dir=str(tmp_path), blocking=False)
-    try:
-        graph = Live_Graph.LiveGraph("Live Stats", "Corvane mark", "missing.ico", 1000)
-        assert graph.backend == "tk"
-        graph.update_graph("Corvane mark", [0, 1, 2], [1000, 982, 1018], 18)
-        graph.keep_alive()
-        graph.run()                            # returns: non-blocking
-        assert graph.svg_path is None          # a Tk graph writes no file by itself
-        ET.parse(graph.save_svg())
+    yield configure
+    for graph in Live_Graph.graphs():
         graph.close()
-        graph.keep_alive()                     # harmless once closed
-    finally:
-        Live_Graph.configure()
+    Live_Graph.configure()
+
+
+def test_tk_window_shows_at_once_and_redraws_without_blocking(tk_graphs):
+    tk_graphs(blocking=False)
+    graph = Live_Graph.LiveGraph("Live Stats", "Corvane mark", "missing.ico", 1000)
+    assert graph.backend == "tk"
+    assert graph._root.winfo_viewable()  # on screen as the session opens it, before any bet
+    graph.update_graph("Corvane mark", [0, 1, 2], [1000, 982, 1018], 18)
+    Live_Graph.process_events()
+    graph.run()  # returns: non-blocking
+    assert graph.svg_path is None  # a Tk graph writes no file by itself
+    ET.parse(graph.save_svg())
+    graph.close()
+    graph.keep_alive()  # harmless once closed
+
+
+def test_a_blocking_run_says_it_waits_for_the_window_to_be_closed(tk_graphs, capsys):
+    tk_graphs(blocking=True)
+    graph = Live_Graph.LiveGraph("Live Stats", "Corvane mark", "", 1000)
+    graph._root.after(100, graph.close)  # the user closes the window
+    graph.run()
+    assert capsys.readouterr().out == "The Live Stats window stays open until you close it.\n"
+
+
+def svg_texts(graph):
+    root = ET.fromstring(graph.svg())
+    return {t.text: t for t in root.iter(SVG + "text")}, root
+
+
+def test_levels_and_outcome_are_drawn_and_labelled_beside_the_curve(no_display):
+    Live_Graph.configure(output_dir=str(no_display), levels=[("goal", 1050), ("loss floor", 700)])
+    graph = Live_Graph.LiveGraph("Live Stats", "Corvane mark", "", 1000)
+    graph.update_graph("Corvane mark", [0, 1, 2, 3], [1000, 982, 1036, 1054], 0)
+    graph.outcome = "Won: stopped because the balance 1054 reached the goal of 1050"
+    texts, root = svg_texts(graph)
+    assert graph.outcome in texts and "balance" in texts and "bets settled" in texts
+    right_of_curve = max(float(p.split(",")[0]) for p in root.find(SVG + "polyline").get("points").split())
+    dashed = {float(line.get("y1")) for line in root.iter(SVG + "line") if line.get("stroke-dasharray")}
+    for label in ("start 1000", "goal 1050", "loss floor 700"):
+        assert float(texts[label].get("x")) > right_of_curve  # in the margin: the curve never crosses it
+        assert any(abs(float(texts[label].get("y")) - y) < 1 for y in dashed)
+    assert Live_Graph.TOP <= min(dashed) and max(dashed) <= Live_Graph.HEIGHT - Live_Graph.BOTTOM
+
+
+def test_level_labels_close_together_are_moved_apart(no_display):
+    Live_Graph.configure(output_dir=str(no_display), levels=[("goal", 1000.5), ("loss floor", 999.5)])
+    graph = Live_Graph.LiveGraph("Live Stats", "Corvane mark", "", 1000)
+    graph.update_graph("Corvane mark", [0, 1], [1000, 1000.5], 0)
+    texts, _ = svg_texts(graph)
+    ys = sorted(float(texts[label].get("y")) for label in ("goal 1000.5", "start 1000", "loss floor 999.5"))
+    assert ys[1] - ys[0] >= Live_Graph.LABEL_GAP and ys[2] - ys[1] >= Live_Graph.LABEL_GAP

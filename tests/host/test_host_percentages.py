@@ -26,4 +26,5 @@ def test_seed_makes_spins_repeat():
 
 def test_spin_wheel_takes_no_arguments():
     import inspect
+
     assert not inspect.signature(Percentages.spin_wheel).parameters

@@ -8,7 +8,6 @@ import time
 from decimal import Decimal
 
 import pytest
-
 import Tavarin
 
 C, T, CUR, V = "Casino", "Lightning Table", "EUR", "v1"
@@ -37,30 +36,29 @@ def settle_like_the_session(clock):
 
 
 def test_bets_are_settled_as_roulette_pays(clock, tmp_path):
-    table = Tavarin.configure(clock=clock, balance=1000, next_results=[32, 5, 0],
-                              output_dir=str(tmp_path))
+    table = Tavarin.configure(clock=clock, balance=1000, next_results=[32, 5, 0], output_dir=str(tmp_path))
     started = time.monotonic()
     assert Tavarin.can_I_bet(C, T) is True
     Tavarin.adjust_length_section(C, T, 17)
 
     # Game 0: 1.5 on each number of the first section; 32 wins 35 to 1.
     assert place_like_the_session(1.5, 34, 10) == {1: 1, 0.5: 1}
-    assert Tavarin.ledger() == Decimal("973.0")           # 18 x 1.5 taken at once
+    assert Tavarin.ledger() == Decimal("973.0")  # 18 x 1.5 taken at once
     assert table.bets[0] == {n: Decimal("1.5") for n in FIRST}
     clock.sleep(1)
     assert Tavarin.bet_time_closed(C, T)
     assert table.phase() == "closed"
-    assert Tavarin.ledger() == Decimal("973.0")           # not settled before the result
+    assert Tavarin.ledger() == Decimal("973.0")  # not settled before the result
     assert Tavarin.can_I_bet(C, T)
     assert table.phase() == "open"
     assert Tavarin.result_check(C, T, 1) == 32
-    assert Tavarin.ledger() == Decimal("1027.0")          # + 36 x 1.5
+    assert Tavarin.ledger() == Decimal("1027.0")  # + 36 x 1.5
 
     # Game 1: 0.3 on each number of the second section; 5 wins.
     place_like_the_session(0.3, 9, 26)
     assert Tavarin.ledger() == Decimal("1021.6")
     assert settle_like_the_session(clock) == 5
-    assert Tavarin.ledger() == Decimal("1032.4")          # 1021.6 + 10.8, exactly
+    assert Tavarin.ledger() == Decimal("1032.4")  # 1021.6 + 10.8, exactly
 
     # Game 2: 1 on each number of the first section; the zero loses it all.
     place_like_the_session(1, 34, 10)
@@ -70,18 +68,18 @@ def test_bets_are_settled_as_roulette_pays(clock, tmp_path):
     assert [s[:2] for s in table.settled] == [(0, 32), (1, 5), (2, 0)]
     assert table.history[-3:] == [32, 5, 0]
     assert clock.now == pytest.approx(3 * table.period, abs=0.01)
-    assert time.monotonic() - started < 1                 # virtual time only
+    assert time.monotonic() - started < 1  # virtual time only
 
 
 def test_waits_follow_the_game_cycle(table, clock):
-    assert Tavarin.can_I_bet(C, T) and clock.now == 0     # game 0 opens at configure
+    assert Tavarin.can_I_bet(C, T) and clock.now == 0  # game 0 opens at configure
     assert Tavarin.bet_time_closed(C, T)
     assert clock.now == pytest.approx(table.open_s, abs=0.01)
-    assert Tavarin.bet_time_closed(C, T)                  # already closed: at once
+    assert Tavarin.bet_time_closed(C, T)  # already closed: at once
     assert clock.now == pytest.approx(table.open_s, abs=0.01)
     past = list(table.history)
-    assert len(past) == 100                               # configure's history=100
-    assert Tavarin.result_check(C, T, 1) == past[-1]      # game 0 not played yet
+    assert len(past) == 100  # configure's history=100
+    assert Tavarin.result_check(C, T, 1) == past[-1]  # game 0 not played yet
     clock.sleep(table.closed_s)
     assert table.phase() == "result"
     assert table.history[:100] == past and len(table.history) == 101
@@ -101,15 +99,15 @@ def test_chips_are_refused_while_betting_is_closed(table, clock):
 def test_table_refuses_unknown_chips_limits_and_overdraft(clock):
     Tavarin.configure(clock=clock, balance=20, max_straight_up=5)
     with pytest.raises(Tavarin.TableError):
-        Tavarin.click_on_number(C, T, 1)                  # no chip selected
+        Tavarin.click_on_number(C, T, 1)  # no chip selected
     with pytest.raises(Tavarin.TableError):
         Tavarin.click_at_base_unit(C, T, CUR, 0.3, 0, 0, V)
     Tavarin.click_at_base_unit(C, T, CUR, 5, 0, 0, V)
     Tavarin.click_on_number(C, T, 1)
     with pytest.raises(Tavarin.TableError):
-        Tavarin.click_on_number(C, T, 1)                  # 10 on one number > 5
+        Tavarin.click_on_number(C, T, 1)  # 10 on one number > 5
     with pytest.raises(Tavarin.TableError):
-        Tavarin.click_on_the_wheel(C, T, 20)              # 5 x 5 > 15 left
+        Tavarin.click_on_the_wheel(C, T, 20)  # 5 x 5 > 15 left
     assert Tavarin.ledger() == 15
     assert Tavarin.max_bets(C, T)[0] == 5
 
@@ -126,17 +124,17 @@ def test_wheel_section_of_17_plus_one_number(table, centre, last, covered):
 
 
 def test_section_wraps_around_the_zero(table):
-    assert table.section(0) == [3, 26, 0, 32, 15]        # default length 5
+    assert table.section(0) == [3, 26, 0, 32, 15]  # default length 5
     Tavarin.adjust_length_section(C, T, 3)
     assert table.section(26) == [3, 26, 0]
 
 
-@pytest.mark.parametrize("stake", [0.1, 0.3, 0.7, 1.5, 2.6, 8.9, 13, 21.3, 55.5, 89.9,
-                                   144, 377.7, 987, 1597.3, 10946.1])
+@pytest.mark.parametrize(
+    "stake", [0.1, 0.3, 0.7, 1.5, 2.6, 8.9, 13, 21.3, 55.5, 89.9, 144, 377.7, 987, 1597.3, 10946.1]
+)
 def test_best_combination_adds_up_exactly(table, stake):
     combo = Tavarin.find_best_combination(C, T, CUR, stake, V)
-    assert sum(Decimal(repr(chip)) * count for chip, count in combo.items()) \
-        == Decimal(repr(stake))
+    assert sum(Decimal(repr(chip)) * count for chip, count in combo.items()) == Decimal(repr(stake))
     assert all(isinstance(count, int) and count > 0 for count in combo.values())
     assert list(combo) == sorted(combo, reverse=True)
     assert all(type(chip) is (int if chip == int(chip) else float) for chip in combo)
@@ -150,15 +148,14 @@ def test_best_combination_edges(table):
 
 
 def test_scan_data_is_oldest_first_and_dealers_change(clock):
-    Tavarin.configure(clock=clock, history=[7, 8, 9], next_results=[1, 2],
-                      dealers=("Anna", "Boris"), dealer_every=2)
+    Tavarin.configure(clock=clock, history=[7, 8, 9], next_results=[1, 2], dealers=("Anna", "Boris"), dealer_every=2)
     assert Tavarin.scan_data(C, T, CUR, 1000, 1000, V, 2) == [[8, 9], "Anna"]
     assert Tavarin.scan_data(C, T, CUR, 1000, 1000, V, 10) == [[7, 8, 9], "Anna"]
     assert Tavarin.scan_data(C, T, CUR, 1000, 1000, V, 0) == [[], "Anna"]
     for _ in range(2):
         Tavarin.bet_time_closed(C, T)
         Tavarin.can_I_bet(C, T)
-    assert Tavarin.detect_dealer(C, T) == "Boris"        # game 2
+    assert Tavarin.detect_dealer(C, T) == "Boris"  # game 2
     assert Tavarin.scan_data(C, T, CUR, 1000, 1000, V, 3) == [[9, 1, 2], "Boris"]
 
 
@@ -171,6 +168,7 @@ def test_seeded_tables_repeat(clock):
             Tavarin.can_I_bet(C, T)
             out.append(Tavarin.result_check(C, T, 1))
         return Tavarin.current_table().history[:5], out
+
     first, second = play(), play()
     assert first == second
     assert all(0 <= n <= 36 for n in first[1])
@@ -199,9 +197,11 @@ def test_call_log_records_and_is_bounded(clock):
     Tavarin.speak_message()
     Tavarin.get_base_units(C, T, CUR)
     Tavarin.scan_data(C, T, CUR, 1, 2, V, 4)
-    assert Tavarin.calls() == [("speak_message", ()),
-                               ("get_base_units", (C, T, CUR)),
-                               ("scan_data", (C, T, CUR, 1, 2, V, 4))]
+    assert Tavarin.calls() == [
+        ("speak_message", ()),
+        ("get_base_units", (C, T, CUR)),
+        ("scan_data", (C, T, CUR, 1, 2, V, 4)),
+    ]
     Tavarin.clear_calls()
     assert Tavarin.calls() == []
 
@@ -214,23 +214,46 @@ def test_format_time_and_base_units(clock):
     assert Tavarin.get_base_units(C, T, CUR) == [0.5, 1, 2]
 
 
-def test_saved_lists_and_record(table, tmp_path):
-    Tavarin.save_balance([0, 1, 2])
-    Tavarin.save_balance([1000, 982, 1018])
+def test_saved_lists_are_labelled_and_the_record_has_a_header(table, tmp_path):
+    for _ in range(2):  # two sessions: the labels follow the order the session saves in
+        Tavarin.save_balance([0, 1, 2])
+        Tavarin.save_balance([1000, 982, 1018])
     record = ["05/03/2025", C, "Corvane Mark", 1, 1000, 10, 1018, "Won", "0:01:05"]
     Tavarin.save_data(record)
     lines = (tmp_path / "balance_lists.jsonl").read_text().splitlines()
-    assert [json.loads(line) for line in lines] == [[0, 1, 2], [1000, 982, 1018]]
+    x, y = (
+        {"list": name, "values": values} for name, values in zip(Tavarin.BALANCE_LISTS, ([0, 1, 2], [1000, 982, 1018]))
+    )
+    assert [json.loads(line) for line in lines] == [x, y, x, y]
     with open(tmp_path / "sessions.csv", newline="") as f:
         rows = list(csv.reader(f))
     assert rows[0] == list(Tavarin.SESSION_FIELDS)
-    assert rows[1] == [str(x) for x in record]
+    assert rows[1] == [str(x) for x in record] + ["the balance 1018 reached the goal of 1010"]
     assert Tavarin.records()["data"] == [record]
 
 
+def test_a_paced_clock_keeps_calling_back_while_it_waits():
+    calls = []
+    clock = Tavarin.FakeClock(speed=100, while_waiting=lambda: calls.append(clock.now))
+    clock.sleep(20)  # 0.2 s of real time
+    assert clock.now == 20 and len(calls) >= 2
+
+
 def test_email_is_a_parseable_message(table, tmp_path):
-    path = Tavarin.send_email(C, T, "player@example.com", "Won", CUR, 0.5, 1000, 1012.5,
-                              10, "0:12:34", "Corvane Mark", from_addr="bot@example.com")
+    path = Tavarin.send_email(
+        C,
+        T,
+        "player@example.com",
+        "Won",
+        CUR,
+        0.5,
+        1000,
+        1012.5,
+        10,
+        "0:12:34",
+        "Corvane Mark",
+        from_addr="bot@example.com",
+    )
     assert Tavarin.records()["emails"] == [path]
     with open(path, "rb") as f:
         msg = email.parser.BytesParser(policy=email.policy.default).parse(f)
@@ -241,22 +264,38 @@ def test_email_is_a_parseable_message(table, tmp_path):
     assert msg["X-Session-Balance"] == "1012.5"
     assert msg["X-Session-Total-Time"] == "0:12:34"
     body = msg.get_content()
-    for text in ("Casino:", C, "Lightning Table", "EUR", "0.5", "1000", "1012.5",
-                 "0:12:34"):
+    for text in ("Casino:", C, "Lightning Table", "EUR", "0.5", "1000", "1012.5", "0:12:34"):
         assert text in body
-    second = Tavarin.send_email(C, T, "a@example.com", "Lost", CUR, 1, 1, 1, 1, "0:00:01",
-                                "Corvane Mark")
+    second = Tavarin.send_email(C, T, "a@example.com", "Lost", CUR, 1, 1, 1, 1, "0:00:01", "Corvane Mark")
     assert second != path and second.endswith("report-2.eml")
 
 
 def test_operations_have_the_part_4_1_parameter_lists():
     import inspect
-    arity = {"max_bets": 2, "is_light": 2, "mute": 2, "speak_message": 0, "can_I_bet": 2,
-             "bet_time_closed": 2, "adjust_length_section": 3, "chat_opened": 2,
-             "click_at_chat": 2, "write_on_chat": 2, "scan_data": 7, "detect_dealer": 2,
-             "result_check": 3, "find_best_combination": 5, "click_at_base_unit": 7,
-             "click_on_the_wheel": 3, "click_on_number": 3, "format_time": 1,
-             "save_balance": 1, "save_data": 1, "get_base_units": 3}
+
+    arity = {
+        "max_bets": 2,
+        "is_light": 2,
+        "mute": 2,
+        "speak_message": 0,
+        "can_I_bet": 2,
+        "bet_time_closed": 2,
+        "adjust_length_section": 3,
+        "chat_opened": 2,
+        "click_at_chat": 2,
+        "write_on_chat": 2,
+        "scan_data": 7,
+        "detect_dealer": 2,
+        "result_check": 3,
+        "find_best_combination": 5,
+        "click_at_base_unit": 7,
+        "click_on_the_wheel": 3,
+        "click_on_number": 3,
+        "format_time": 1,
+        "save_balance": 1,
+        "save_data": 1,
+        "get_base_units": 3,
+    }
     for name, n in arity.items():
         params = inspect.signature(getattr(Tavarin, name)).parameters.values()
         assert [p.default for p in params] == [inspect.Parameter.empty] * n, name

@@ -1,0 +1,93 @@
+"""scripts/setup.sh on a small copy of the project, with an environment whose
+interpreter only logs what pip would be asked to do: the second run of a
+command does no pip work, and a changed source, requirement or build setting
+is still picked up."""
+
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+
+import pytest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+PYTHON = f"""#!/bin/sh
+if [ "$1" = -m ] && [ "$2" = pip ]; then
+    echo "$@" >> "$(dirname "$0")/pip.log"
+    exit 0
+fi
+exec {sys.executable} "$@"
+"""
+
+
+@pytest.fixture
+def project(tmp_path):
+    """A project with the real setup script, and an environment already made."""
+    (tmp_path / "scripts").mkdir()
+    shutil.copy(ROOT / "scripts" / "setup.sh", tmp_path / "scripts")
+    for name, text in {
+        "requirements/build.txt": "scikit-build-core\n",
+        "requirements/test.txt": "pytest\n",
+        "src/a.cpp": "int a;\n",
+        "src/b.cpp": "int b;\n",
+        "stubs/Quillan.pyi": "",
+        "CMakeLists.txt": "",
+        "pyproject.toml": "",
+    }.items():
+        (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
+        (tmp_path / name).write_text(text)
+    venv = tmp_path / ".venv"
+    (venv / "bin").mkdir(parents=True)
+    (venv / "bin" / "python").write_text(PYTHON)
+    (venv / "bin" / "python").chmod(0o755)
+    site = venv / "lib" / "python3.12" / "site-packages"
+    site.mkdir(parents=True)
+    (site / "Quillan.cpython-312-x86_64-linux-gnu.so").write_text("")
+    return tmp_path
+
+
+def setup(project, *requirements, settings=""):
+    """The pip commands one set-up ran, as (requirements or build, what they name)."""
+    log = project / ".venv" / "bin" / "pip.log"
+    log.unlink(missing_ok=True)
+    env = dict(os.environ, QUILLAN_BUILD_SETTINGS=settings)
+    env.pop("QUILLAN_VENV", None)
+    script = f'source "{project}/scripts/setup.sh" "$@"'
+    done = subprocess.run(["bash", "-c", script, "setup", *requirements], env=env, capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    runs = log.read_text().splitlines() if log.exists() else []
+    return ["build" if "--no-build-isolation" in run else "requirements" for run in runs]
+
+
+def test_a_second_run_does_no_pip_work_and_changes_are_picked_up(project):
+    assert setup(project, "test") == ["requirements", "build"]
+    assert setup(project, "test") == []
+    (project / "src" / "a.cpp").write_text("int a = 1;\n")
+    assert setup(project, "test") == ["build"]
+    (project / "requirements" / "test.txt").write_text("pytest>=8\n")
+    assert setup(project, "test") == ["requirements"]
+    assert setup(project, "test", settings="-C cmake.define.X=ON") == ["build"]
+    assert setup(project, settings="-C cmake.define.X=ON") == ["requirements"]  # another set of files
+    assert setup(project, "test", settings="-C cmake.define.X=ON") == []
+
+
+def test_a_removed_build_is_made_again(project):
+    setup(project, "test")
+    for module in (project / ".venv" / "lib" / "python3.12" / "site-packages").glob("Quillan*"):
+        module.unlink()
+    assert setup(project, "test") == ["build"]
+
+
+def test_without_python_312_one_line_and_exit_1_with_nothing_created(project):
+    shutil.rmtree(project / ".venv")
+    env = {"PATH": "/usr/bin:/bin", "HOME": str(project)}  # neither python3.12 nor pyenv here
+    done = subprocess.run(
+        ["bash", "-c", f'source "{project}/scripts/setup.sh"'], env=env, capture_output=True, text=True
+    )
+    assert done.returncode == 1
+    assert done.stderr.splitlines() == [
+        "Python 3.12 was not found: install it (e.g. 'pyenv install 3.12') or put python3.12 on PATH."
+    ]
+    assert not (project / ".venv").exists()
