@@ -1,11 +1,15 @@
 """Which base units are estimated, and which one a search over them picks."""
 
 
-def eligible(settings):
-    """A base unit above the goal, the initial balance or the loss limit scores 0 unplayed."""
+def ineligibility(settings):
+    """Why the host scores a base unit 0 unplayed (above the goal, the initial balance or the
+    loss limit), or None when it is eligible."""
     base_unit = settings.base_unit
-    return (base_unit <= settings.goal and base_unit <= settings.initial_balance
-            and base_unit <= settings.max_loss)
+    for name, limit in (("goal", settings.goal), ("initial balance", settings.initial_balance),
+                        ("loss limit", settings.max_loss)):
+        if not base_unit <= limit:
+            return f"above the {name} {limit}"
+    return None
 
 
 def first_best(base_units, scores):
