@@ -8,7 +8,7 @@ from tools.odds.estimator import RUNS
 from tools.odds.exact import NeverEnds, exact_outcome
 from tools.odds.fast import NotSolved, fast_outcome
 from tools.odds.profile import profile
-from tools.odds.state_graph import TooManyStates
+from tools.odds.state_graph import DEFAULT_STATE_LIMIT, TooManyStates
 from tools.odds.wilson import wilson_interval
 
 FRACTION_STATES = 1500
@@ -61,14 +61,15 @@ def analyse(settings, estimator, options):
 
 def solve(settings, state_limit):
     """The outcome of the chain: in fractions when it is small or the fast solver does not
-    apply to it, else in doubles with their error bound."""
+    apply to it (then within the smaller of ``state_limit`` and the fraction solver's own
+    limit), else in doubles with their error bound."""
     try:
         outcome = fast_outcome(settings, state_limit)
     except NotSolved as refusal:
         try:
-            return exact_outcome(settings)
+            return exact_outcome(settings, min(state_limit, DEFAULT_STATE_LIMIT))
         except TooManyStates as too_many:
-            raise NotSolved(f"{refusal}, and in fractions {too_many}") from None
+            raise NotSolved(f"{refusal}; in fractions {too_many}") from None
     if outcome.states <= FRACTION_STATES:
         return exact_outcome(settings)
     return outcome

@@ -9,7 +9,7 @@ from tqdm import tqdm
 
 from tools.odds.analysis import Options, analyse
 from tools.odds.estimator import quillan_estimator
-from tools.odds.fast import DEFAULT_STATE_LIMIT
+from tools.odds.fast import DEFAULT_FAST_STATE_LIMIT
 from tools.odds.plot import write_plot
 from tools.odds.profile import DEFAULT_SECONDS_PER_SPIN
 from tools.odds.report import report_lines
@@ -93,7 +93,7 @@ def _parser():
     parser.add_argument("--seed", type=int,
                         help="seed the simulated wheel for each candidate from this number and the "
                              "candidate's base unit: each estimate repeats whatever the other candidates are")
-    parser.add_argument("--state-limit", type=positive_int, default=DEFAULT_STATE_LIMIT, metavar="N",
+    parser.add_argument("--state-limit", type=positive_int, default=DEFAULT_FAST_STATE_LIMIT, metavar="N",
                         help="give up a risk profile when a session can reach more states after a win "
                              "(default %(default)s)")
     return parser

@@ -28,10 +28,11 @@ reported as not certified.
 from fractions import Fraction
 
 from tools.odds.outcome import ErrorBound, Outcome
+from tools.odds.state_graph import TooManyStates
 
 UNIT_ROUNDOFF = Fraction(1, 2**53)
 
-DEFAULT_STATE_LIMIT = 50_000_000
+DEFAULT_FAST_STATE_LIMIT = 50_000_000
 """States after a win or a new high, over all levels; about a minute of solving."""
 
 
@@ -47,21 +48,24 @@ def gamma(rounds):
     return grown / (1 - grown)
 
 
-def fast_outcome(settings, state_limit=DEFAULT_STATE_LIMIT):
+def fast_outcome(settings, state_limit=DEFAULT_FAST_STATE_LIMIT):
     """The :class:`Outcome` of a session with ``settings`` in doubles, with its bound.
 
-    Raises NotSolved where the fast solver does not apply: amounts too large to stay the
-    simulator's own doubles, cycles that rounding below a cent closes, more states than
-    ``state_limit``.
+    Raises TooManyStates beyond ``state_limit`` states after a win, and NotSolved where the
+    fast solver does not apply: amounts too large to stay the simulator's own doubles, cycles
+    that rounding below a cent closes.
     """
     try:
         from quillan_tools import odds_chain
     except ImportError:
         raise NotSolved("the fast solver is not built (install the project again)") from None
-    answer, refusal = odds_chain.solve(*_as_doubles(settings), state_limit)
+    answer, refusal, reason = odds_chain.solve(*_as_doubles(settings), state_limit)
+    if refusal == "states":
+        raise TooManyStates(f"a session can reach more than {state_limit} states after a win")
     if refusal:
-        raise NotSolved(refusal)
-    integers = all(isinstance(amount, int) for amount in settings)
+        raise NotSolved(reason)
+    # The balance is an int exactly when the simulator only ever adds and subtracts ints to it.
+    integers = isinstance(settings.base_unit, int) and isinstance(settings.initial_balance, int)
     ends = tuple((int(balance) if integers else balance, chance) for balance, chance, _ in answer["ends"])
     rounds = max([answer[name][1] for name in ("goal", "below", "spins", "staked")]
                  + [rounds for _, _, rounds in answer["ends"]])

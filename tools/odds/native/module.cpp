@@ -53,8 +53,8 @@ Ref outcome_dictionary(const odds::Outcome& outcome)
     return dictionary;
 }
 
-// A refusal is an answer, not an error: (None, reason).
-Ref refusal(const char* reason) { return check(Py_BuildValue("(Os)", Py_None, reason)); }
+// A refusal is an answer, not an error: (None, kind, reason).
+Ref refusal(const char* kind, const char* reason) { return check(Py_BuildValue("(Oss)", Py_None, kind, reason)); }
 
 Ref solve_settings(const odds::Settings& settings, std::uint64_t state_limit)
 {
@@ -64,15 +64,15 @@ Ref solve_settings(const odds::Settings& settings, std::uint64_t state_limit)
             interrupted = PyErr_CheckSignals() != 0;
             return interrupted;
         });
-        return check(Py_BuildValue("(NO)", outcome_dictionary(outcome).release(), Py_None));
+        return check(Py_BuildValue("(NOO)", outcome_dictionary(outcome).release(), Py_None, Py_None));
     } catch (const odds::Interrupted&) {
         support::throw_python_error();
     } catch (const odds::OutOfRange& error) {
-        return refusal(error.what());
+        return refusal("range", error.what());
     } catch (const odds::Cyclic& error) {
-        return refusal(error.what());
+        return refusal("cycles", error.what());
     } catch (const odds::TooManyStates& error) {
-        return refusal(error.what());
+        return refusal("states", error.what());
     }
 }
 
@@ -94,7 +94,8 @@ PyObject* solve(PyObject* /*module*/, PyObject* arguments)
 
 PyMethodDef methods[] = {
     {"solve", solve, METH_VARARGS,
-     "solve(base_unit, initial_balance, goal, max_loss, state_limit) -> (outcome, None) or (None, reason)"},
+     "solve(base_unit, initial_balance, goal, max_loss, state_limit) -> (outcome, None, None) or (None, kind, "
+     "reason)"},
     {nullptr, nullptr, 0, nullptr},
 };
 
