@@ -81,8 +81,8 @@ PyObject* solve(PyObject* /*module*/, PyObject* arguments)
     return support::at_boundary([arguments] {
         odds::Settings settings{};
         unsigned long long state_limit = 0;
-        if (PyArg_ParseTuple(arguments, "ddddK:solve", &settings.base_unit, &settings.initial_balance,
-                             &settings.goal, &settings.max_loss, &state_limit) == 0) {
+        if (PyArg_ParseTuple(arguments, "ddddK:solve", &settings.base_unit, &settings.initial_balance, &settings.goal,
+                             &settings.max_loss, &state_limit) == 0) {
             support::throw_python_error();
         }
         if (!(settings.base_unit > 0.0)) {
@@ -105,8 +105,15 @@ PyModuleDef_Slot slots[] = {
 };
 
 PyModuleDef definition = {
-    PyModuleDef_HEAD_INIT, "odds_chain", "The analysis command's fast solver of a session's chain.", 0, methods, slots,
-    nullptr, nullptr, nullptr,
+    PyModuleDef_HEAD_INIT,
+    "odds_chain",
+    "The analysis command's fast solver of a session's chain.",
+    0,
+    methods,
+    slots,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 } // namespace

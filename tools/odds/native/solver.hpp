@@ -14,18 +14,18 @@
 namespace odds {
 
 struct End {
-    double balance;
+    double balance = 0.0;
     Counted probability;
 };
 
 struct Outcome {
-    std::vector<End> ends; // by balance, ascending
-    Counted goal;          // probability of ending at or above the target
-    Counted below;         // probability of ending below it
-    Counted final_balance; // expected final balance
+    std::vector<End> ends;   // by balance, ascending
+    Counted goal;            // probability of ending at or above the target
+    Counted below;           // probability of ending below it
+    Counted final_balance;   // expected final balance
     Counted final_magnitude; // expected magnitude of the final balance
-    Counted spins;         // expected number of spins
-    Counted staked;        // expected amount staked
+    Counted spins;           // expected number of spins
+    Counted staked;          // expected amount staked
     std::uint64_t states = 0;
     std::uint64_t levels = 0;
     bool underflowed = false;
@@ -43,8 +43,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// `interrupted` is asked between levels; true abandons the solve (it throws
-// whatever the caller's check throws, or Interrupted).
+// Thrown when the caller's check, asked between levels, answers true.
 class Interrupted : public std::exception {};
 
 Outcome solve(const Settings& settings, std::uint64_t state_limit, const std::function<bool()>& interrupted);
