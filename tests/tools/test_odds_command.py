@@ -84,6 +84,13 @@ def test_estimates_only_and_exact_only(stub, capsys):
     assert not any("Quillan_Optimal_Base_Unit" in line for line in lines)
 
 
+def test_a_candidate_that_never_plays_is_named_and_not_the_one_that_loses_least(stub, capsys):
+    status, lines, _ = run(stub, capsys, "--no-estimate", base_units=("6", "1"))
+    assert status == 0
+    assert "Base unit 6 never plays: its first stake, 108, could not be lost within the loss limit 100." in lines
+    assert any(line.startswith("Loses least on average: 1 ") for line in lines)
+
+
 def test_says_why_a_profile_is_missing(stub, capsys):
     status, lines, _ = run(stub, capsys, "--state-limit", "5", base_units=("0.05", "1"))
     assert status == 0

@@ -1,4 +1,4 @@
-"""Which base units are estimated, and which one a search over them picks."""
+"""Which base units are estimated, and which one each rule picks."""
 
 
 def ineligibility(settings):
@@ -12,7 +12,21 @@ def ineligibility(settings):
     return None
 
 
-def first_best(base_units, scores):
-    """The base unit with the highest score and that score; ties go to the earlier one."""
-    best = max(scores)
-    return base_units[scores.index(best)], best
+def choices(candidates):
+    """The candidate each rule chooses, by rule: "host", the highest estimate (the host's
+    search); "chance", the highest exact chance; "loss", the highest expected profit among
+    the candidates that play at all. A rule that lacks a figure it needs is left out."""
+    chosen = {}
+    if all(c.estimate is not None for c in candidates):
+        chosen["host"] = _first_best_candidate(candidates, [c.estimate for c in candidates])
+    if all(c.ineligible or c.profile for c in candidates):
+        chosen["chance"] = _first_best_candidate(candidates, [c.profile.goal if c.profile else 0 for c in candidates])
+        playing = [c for c in candidates if c.profile and c.profile.spins > 0]
+        if playing:
+            chosen["loss"] = _first_best_candidate(playing, [c.profile.profit for c in playing])
+    return chosen
+
+
+def _first_best_candidate(candidates, scores):
+    """Ties go to the earlier candidate, as in the host's search."""
+    return candidates[scores.index(max(scores))]

@@ -52,7 +52,7 @@ def _run(arguments, load_estimator):
         print(line)
     if arguments.plot:
         try:
-            write_plot(arguments.plot, money, candidates, options)
+            write_plot(arguments.plot, money, candidates)
         except OSError as error:
             print(f"odds: the plot cannot be written to {arguments.plot}: {error.strerror or error}.",
                   file=sys.stderr)

@@ -3,7 +3,7 @@
 import math
 from fractions import Fraction
 
-from tools.odds.candidates import first_best
+from tools.odds.candidates import choices
 from tools.odds.estimator import RUNS
 
 
@@ -21,7 +21,7 @@ def report_lines(settings, candidates, options):
         yield ""
         yield from _profile_section(candidates, options)
     yield ""
-    yield from _choices(candidates, options)
+    yield from _choices(candidates, settings, options)
     yield from (f"Base unit {c.base_unit} is not eligible: {c.ineligible}; the host scores it 0."
                 for c in candidates if c.ineligible)
     if options.exact:
@@ -64,29 +64,30 @@ def _profile_row(candidate):
             money(found.staked), f"{float(found.spins):.1f}", duration(found.seconds), losing, money(found.worst)]
 
 
-def _choices(candidates, options):
-    base_units = [c.base_unit for c in candidates]
-    if options.estimate:
-        base_unit, estimate = first_best(base_units, [c.estimate for c in candidates])
-        yield f"Quillan_Optimal_Base_Unit, on its estimates, would choose {base_unit} ({estimate:.2f}%)."
+def _choices(candidates, settings, options):
+    chosen = choices(candidates)
+    if "host" in chosen:
+        yield (f"Quillan_Optimal_Base_Unit, on its estimates, would choose {chosen['host'].base_unit} "
+               f"({chosen['host'].estimate:.2f}%).")
     if not options.exact:
         return
     missing = [c.base_unit for c in candidates if not c.ineligible and c.profile is None]
     if missing:
         yield f"The exact choices are unknown: base unit {missing[0]} has no risk profile."
         return
-    scores = [c.profile.goal if c.profile else Fraction(0) for c in candidates]
-    base_unit, chance = first_best(base_units, scores)
-    yield f"Highest chance, the host's rule on exact values: {base_unit} ({percent(chance)})."
+    best = chosen["chance"]
+    yield (f"Highest chance, the host's rule on exact values: {best.base_unit} "
+           f"({percent(best.profile.goal) if best.profile else '0, not eligible'}).")
+    if "loss" in chosen:
+        least = chosen["loss"].profile
+        yield (f"Loses least on average: {chosen['loss'].base_unit} (expected profit {money(least.profit)} "
+               f"per session, chance {percent(least.goal)}).")
     played = [c for c in candidates if c.profile]
-    if not played:
-        return
-    least = max(played, key=lambda c: c.profile.profit)
-    yield (f"Loses least on average: {least.base_unit} (expected profit {money(least.profile.profit)} "
-           f"per session, chance {percent(least.profile.goal)}).")
-    if all(c.profile.profit < 0 for c in played):
-        yield ("Every candidate loses money on average: on a single-zero wheel each spin returns 36 for 37 "
-               "staked, and no stake progression changes that.")
+    yield from (f"Base unit {c.base_unit} never plays: its first stake, {18 * c.base_unit}, could not be lost "
+                f"within the loss limit {settings.max_loss}." for c in played if c.profile.spins == 0)
+    if played and all(c.profile.profit < 0 for c in played if c.profile.spins > 0):
+        yield ("Every candidate that plays loses money on average: on a single-zero wheel each spin returns "
+               "36 for 37 staked, and no stake progression changes that.")
 
 
 def _precision(candidates):
