@@ -10,7 +10,6 @@ from tqdm import tqdm
 from tools.odds.analysis import Options, analyse
 from tools.odds.estimator import quillan_estimator
 from tools.odds.fast import DEFAULT_FAST_STATE_LIMIT
-from tools.odds.plot import write_plot
 from tools.odds.profile import DEFAULT_SECONDS_PER_SPIN
 from tools.odds.report import report_lines
 from tools.odds.session import Settings
@@ -51,6 +50,9 @@ def _run(arguments, load_estimator):
     for line in report_lines(money, candidates, options):
         print(line)
     if arguments.plot:
+        # Drawing takes most of a second to import: only when a picture is asked for.
+        from tools.odds.plot import write_plot
+
         try:
             write_plot(arguments.plot, money, candidates)
         except OSError as error:

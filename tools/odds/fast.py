@@ -21,7 +21,9 @@ magnitudes of its exact terms. For a probability, the expected spins and the amo
 the terms are non-negative: the error is at most gamma(n) times the exact value, and the
 exact value at most the computed one over 1 - gamma(n). The expected final balance is
 within gamma(n) times the expected magnitude of the final balance, computed alongside. The
-solver flags any product that fell below the smallest normal double; then the bound is
+mean of the losing ends, taken exactly from the computed probabilities, weighs exact balances
+with weights each off by at most twice the share; as both sets of weights add up to 1, it is
+within the share times the spread of the losing balances. The solver flags any product that fell below the smallest normal double; then the bound is
 reported as not certified.
 """
 
