@@ -156,7 +156,7 @@ def test_interrupted_it_says_so_in_one_line_and_writes_nothing(capsys, tmp_path)
     status = main([*MONEY, "--base-units", "1", "--plot", str(tmp_path / "odds.svg")],
                   load_estimator=lambda: Estimator(interrupted, lambda _: None))
     assert status == 130
-    assert capsys.readouterr().err.strip() == "odds: interrupted; nothing was written."
+    assert capsys.readouterr().err == "odds: interrupted; nothing was written.\n"
     assert os.listdir(tmp_path) == []
 
 

@@ -1,3 +1,4 @@
+import signal
 from fractions import Fraction
 
 import pytest
@@ -76,3 +77,18 @@ def test_the_scale_settings_are_solved_in_doubles():
     assert outcome.bound is not None and outcome.bound.certified
     assert outcome.states > 100_000
     assert float(outcome.goal) == pytest.approx(0.7155610735, abs=1e-9)
+
+
+@pytest.mark.skipif(not hasattr(signal, "setitimer"), reason="no interval timer on this platform")
+def test_ctrl_c_stops_a_long_solve():
+    def interrupt(*_):
+        raise KeyboardInterrupt
+
+    previous = signal.signal(signal.SIGALRM, interrupt)
+    try:
+        signal.setitimer(signal.ITIMER_REAL, 0.02)
+        with pytest.raises(KeyboardInterrupt):
+            fast_outcome(Settings(0.01, 1000, 100, 500))
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)

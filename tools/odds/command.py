@@ -24,7 +24,7 @@ def main(argv=None, load_estimator=quillan_estimator):
     try:
         return _run(arguments, load_estimator)
     except KeyboardInterrupt:
-        print("\nodds: interrupted; nothing was written.", file=sys.stderr)
+        print("odds: interrupted; nothing was written.", file=sys.stderr)
         return 130
 
 

@@ -50,11 +50,11 @@ PROFILE_HEADER = ["base unit", "stops below", "final balance", "profit", "staked
 
 
 def _profile_section(candidates, options):
-    yield (f"Risk profile, expected values per session (time: {options.seconds_per_spin:g} s a spin, "
-           "spins only):")
-    rows = [PROFILE_HEADER] + [_profile_row(c) for c in candidates if c.profile]
-    if len(rows) > 1:
-        yield from _table(rows)
+    rows = [_profile_row(c) for c in candidates if c.profile]
+    if rows:
+        yield (f"Risk profile, expected values per session (time: {options.seconds_per_spin:g} s a spin, "
+               "spins only):")
+        yield from _table([PROFILE_HEADER] + rows)
 
 
 def _profile_row(candidate):
@@ -77,7 +77,7 @@ def _choices(candidates, settings, options):
         return
     best = chosen["chance"]
     yield (f"Highest chance, the host's rule on exact values: {best.base_unit} "
-           f"({percent(best.profile.goal) if best.profile else '0, not eligible'}).")
+           f"({percent(best.profile.goal) if best.profile else percent(0) + ', not eligible'}).")
     if "loss" in chosen:
         least = chosen["loss"].profile
         yield (f"Loses least on average: {chosen['loss'].base_unit} (expected profit {money(least.profit)} "
