@@ -25,12 +25,7 @@ def play_sessions(quillan, settings, runs, seed):
     wheel = random.Random(seed)
     reached, balances, spin_counts = [], [], []
     for _ in range(runs):
-        drawn = []
-
-        def spin_wheel():
-            drawn.append(wheel.randrange(37))
-            return drawn[-1]
-
+        drawn, spin_wheel = _recording(wheel)
         quillan.Percentages = types.SimpleNamespace(spin_wheel=spin_wheel)
         answer = quillan.Quillan_Simulator(*settings)
         replay = iter(drawn)
@@ -41,6 +36,17 @@ def play_sessions(quillan, settings, runs, seed):
         balances.append(balance)
         spin_counts.append(len(drawn))
     return Played(*(_sample(values) for values in (reached, balances, spin_counts)))
+
+
+def _recording(wheel):
+    """A fresh record of spins, and a spin_wheel that draws from ``wheel`` into it."""
+    drawn = []
+
+    def spin_wheel():
+        drawn.append(wheel.randrange(37))
+        return drawn[-1]
+
+    return drawn, spin_wheel
 
 
 def _sample(values):

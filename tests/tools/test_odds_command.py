@@ -54,9 +54,9 @@ def test_reports_each_candidate_its_profile_and_the_choices(stub, capsys, tmp_pa
         ["0.5", "52.34%", "51.36%", "to", "53.32%", "53.8463%"],
     ]
     header = lines.index(next(line for line in lines if line.startswith("base unit  stops below")))
-    profile = {line.split()[0]: line.split() for line in lines[header + 1:header + 4]}
+    profile = {line.split()[0]: line.split() for line in lines[header + 1 : header + 4]}
     assert set(profile) == {"1", "2", "0.5"}
-    assert profile["1"][1] == "48.4054%"     # stops below the goal
+    assert profile["1"][1] == "48.4054%"  # stops below the goal
     assert "Quillan_Optimal_Base_Unit, on its estimates, would choose 2 (52.34%)." in lines
     assert "Highest chance, the host's rule on exact values: 0.5 (53.8463%)." in lines
     assert any(line.startswith("Loses least on average: ") for line in lines)
@@ -70,7 +70,7 @@ def test_each_candidate_is_seeded_whatever_the_others_are(stub, capsys):
     alone = StubEstimator(stub.percentages)
     run(alone, capsys, "--seed", "7", "--no-exact", base_units=("0.5",))
     assert stub.seeds[-1] == alone.seeds[0]
-    assert len(set(stub.seeds)) == len(stub.seeds) == 4   # one per candidate, all different
+    assert len(set(stub.seeds)) == len(stub.seeds) == 4  # one per candidate, all different
 
 
 def test_estimates_only_and_exact_only(stub, capsys):
@@ -80,7 +80,7 @@ def test_estimates_only_and_exact_only(stub, capsys):
     assert not any("chance" in line or "Risk" in line for line in lines)
     status, lines, _ = run(stub, capsys, "--no-estimate")
     assert status == 0
-    assert stub.calls == [(1, 100, 50, 100), (2, 100, 50, 100), (0.5, 100, 50, 100)]   # the first run's
+    assert stub.calls == [(1, 100, 50, 100), (2, 100, 50, 100), (0.5, 100, 50, 100)]  # the first run's
     assert not any("Quillan_Optimal_Base_Unit" in line for line in lines)
 
 
@@ -99,8 +99,9 @@ def test_says_why_a_profile_is_missing(stub, capsys):
 
 
 @pytest.mark.parametrize("suffix, signature", [(".png", b"\x89PNG"), (".svg", b"<?xml")])
-def test_writes_the_format_the_suffix_names_relative_to_the_current_folder(stub, capsys, tmp_path,
-                                                                            monkeypatch, suffix, signature):
+def test_writes_the_format_the_suffix_names_relative_to_the_current_folder(
+    stub, capsys, tmp_path, monkeypatch, suffix, signature
+):
     monkeypatch.chdir(tmp_path)
     status, lines, _ = run(stub, capsys, "--plot", f"odds{suffix}")
     assert status == 0
@@ -119,23 +120,30 @@ def test_a_failed_plot_leaves_no_file(stub, capsys, tmp_path, monkeypatch):
     assert os.listdir(tmp_path) == []
 
 
-@pytest.mark.parametrize("options, message", [
-    (["--base-units", "0"], "argument --base-units: '0' is not an amount above 0"),
-    (["--base-units", "1", "-1"], "argument --base-units: '-1' is not an amount above 0"),
-    (["--base-units", "nan"], "argument --base-units: 'nan' is not an amount above 0"),
-    (["--base-units", "inf"], "argument --base-units: 'inf' is not an amount above 0"),
-    (["--base-units", "one"], "argument --base-units: 'one' is not an amount above 0"),
-    (["--base-units", "1", "--goal", "0"], "argument --goal: '0' is not an amount above 0"),
-    (["--base-units", "1", "--max-loss", "-5"], "argument --max-loss: '-5' is not an amount above 0"),
-    (["--base-units", "1", "--seconds-per-spin", "0"], "argument --seconds-per-spin: '0' is not a number above 0"),
-    (["--base-units", "1", "--state-limit", "0"], "argument --state-limit: '0' is not a whole number above 0"),
-    (["--base-units", "1", "--no-exact", "--no-estimate"], "--no-exact and --no-estimate leave nothing to compute"),
-    (["--base-units", "1", "--plot", "out.txt"], "argument --plot: 'out.txt' does not end in .svg or .png"),
-    (["--base-units", "1", "--plot", "missing/out.svg"], "argument --plot: the folder {tmp}/missing does not exist"),
-    (["--base-units", "1", "--plot", "folder.svg"], "argument --plot: {tmp}/folder.svg is a folder"),
-])
-def test_bad_settings_get_one_line_and_exit_2_with_nothing_created(stub, capsys, tmp_path, monkeypatch,
-                                                                    options, message):
+@pytest.mark.parametrize(
+    "options, message",
+    [
+        (["--base-units", "0"], "argument --base-units: '0' is not an amount above 0"),
+        (["--base-units", "1", "-1"], "argument --base-units: '-1' is not an amount above 0"),
+        (["--base-units", "nan"], "argument --base-units: 'nan' is not an amount above 0"),
+        (["--base-units", "inf"], "argument --base-units: 'inf' is not an amount above 0"),
+        (["--base-units", "one"], "argument --base-units: 'one' is not an amount above 0"),
+        (["--base-units", "1", "--goal", "0"], "argument --goal: '0' is not an amount above 0"),
+        (["--base-units", "1", "--max-loss", "-5"], "argument --max-loss: '-5' is not an amount above 0"),
+        (["--base-units", "1", "--seconds-per-spin", "0"], "argument --seconds-per-spin: '0' is not a number above 0"),
+        (["--base-units", "1", "--state-limit", "0"], "argument --state-limit: '0' is not a whole number above 0"),
+        (["--base-units", "1", "--no-exact", "--no-estimate"], "--no-exact and --no-estimate leave nothing to compute"),
+        (["--base-units", "1", "--plot", "out.txt"], "argument --plot: 'out.txt' does not end in .svg or .png"),
+        (
+            ["--base-units", "1", "--plot", "missing/out.svg"],
+            "argument --plot: the folder {tmp}/missing does not exist",
+        ),
+        (["--base-units", "1", "--plot", "folder.svg"], "argument --plot: {tmp}/folder.svg is a folder"),
+    ],
+)
+def test_bad_settings_get_one_line_and_exit_2_with_nothing_created(
+    stub, capsys, tmp_path, monkeypatch, options, message
+):
     monkeypatch.chdir(tmp_path)
     (tmp_path / "folder.svg").mkdir()
     arguments = ["--initial-balance", "100", "--goal", "50", "--max-loss", "100", *options]
@@ -153,8 +161,10 @@ def test_interrupted_it_says_so_in_one_line_and_writes_nothing(capsys, tmp_path)
     def interrupted(*_):
         raise KeyboardInterrupt
 
-    status = main([*MONEY, "--base-units", "1", "--plot", str(tmp_path / "odds.svg")],
-                  load_estimator=lambda: Estimator(interrupted, lambda _: None))
+    status = main(
+        [*MONEY, "--base-units", "1", "--plot", str(tmp_path / "odds.svg")],
+        load_estimator=lambda: Estimator(interrupted, lambda _: None),
+    )
     assert status == 130
     assert capsys.readouterr().err == "odds: interrupted; nothing was written.\n"
     assert os.listdir(tmp_path) == []
@@ -168,11 +178,14 @@ def test_without_the_module_it_stops_with_a_message(capsys):
     assert "Quillan" in capsys.readouterr().err
 
 
-@pytest.mark.parametrize("settings", [
-    Settings(1, 1000, 100, 500),
-    Settings(0.5, 250.0, 50.0, 200.0),
-    Settings(0.1, 1.0, 2.0, 3.6),   # 23.67% in floats, 35.82% in decimal money
-])
+@pytest.mark.parametrize(
+    "settings",
+    [
+        Settings(1, 1000, 100, 500),
+        Settings(0.5, 250.0, 50.0, 200.0),
+        Settings(0.1, 1.0, 2.0, 3.6),  # 23.67% in floats, 35.82% in decimal money
+    ],
+)
 def test_the_built_module_agrees_with_the_exact_value(settings, capsys):
     try:
         estimator = quillan_estimator()

@@ -2,8 +2,8 @@ import signal
 from fractions import Fraction
 
 import pytest
-from tests.tools.test_odds_exact import SHORT_SESSIONS, SUB_CENT
 
+from tests.tools.test_odds_exact import SHORT_SESSIONS, SUB_CENT
 from tools.odds.analysis import solve
 from tools.odds.exact import exact_outcome
 from tools.odds.fast import NotSolved, fast_outcome
@@ -15,8 +15,8 @@ SMALL_CHAINS = [settings for settings, _ in SHORT_SESSIONS] + [
     Settings(0.5, 250.0, 50.0, 200.0),
     Settings(0.1, 100.0, 20.0, 50.0),
     Settings(0.25, 1000.0, 100.0, 500.0),
-    Settings(0.2, 1000, 100, 500),       # int balance, float stakes
-    Settings(3, 700, 150, 400.5),        # a floor that is not whole
+    Settings(0.2, 1000, 100, 500),  # int balance, float stakes
+    Settings(3, 700, 150, 400.5),  # a floor that is not whole
 ]
 
 
@@ -50,12 +50,15 @@ def test_the_bound_is_near_the_worst_error_it_allows_for():
     assert 0 < worst <= fast.bound.relative < 10**4 * worst
 
 
-@pytest.mark.parametrize("settings, state_limit, reason", [
-    (SUB_CENT[0], 10**6, "rounding after a win leads back"),
-    (Settings(1, 10**17, 100, 500), 10**6, "too large"),
-    (Settings(1e-15, 1000.0, 100.0, 500.0), 10**6, "progression grows too long"),
-    (Settings(1, 10**400, 100, 500), 10**6, "too large"),
-])
+@pytest.mark.parametrize(
+    "settings, state_limit, reason",
+    [
+        (SUB_CENT[0], 10**6, "rounding after a win leads back"),
+        (Settings(1, 10**17, 100, 500), 10**6, "too large"),
+        (Settings(1e-15, 1000.0, 100.0, 500.0), 10**6, "progression grows too long"),
+        (Settings(1, 10**400, 100, 500), 10**6, "too large"),
+    ],
+)
 def test_refuses_what_it_cannot_solve_as_the_simulator_computes(settings, state_limit, reason):
     with pytest.raises(NotSolved, match=reason):
         fast_outcome(settings, state_limit)

@@ -5,8 +5,11 @@ def ineligibility(settings):
     """Why the host scores a base unit 0 unplayed (above the goal, the initial balance or the
     loss limit), or None when it is eligible."""
     base_unit = settings.base_unit
-    for name, limit in (("goal", settings.goal), ("initial balance", settings.initial_balance),
-                        ("loss limit", settings.max_loss)):
+    for name, limit in (
+        ("goal", settings.goal),
+        ("initial balance", settings.initial_balance),
+        ("loss limit", settings.max_loss),
+    ):
         if not base_unit <= limit:
             return f"above the {name} {limit}"
     return None

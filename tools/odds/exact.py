@@ -52,7 +52,8 @@ def exact_outcome(settings, state_limit=DEFAULT_STATE_LIMIT):
         spins=sum((visits[state] for state in playing), Fraction(0)),
         staked=sum((visits[state] * Fraction(_stake(state, settings)) for state in playing), Fraction(0)),
         states=len(graph.moves) + len(graph.ends),
-        bound=None)
+        bound=None,
+    )
 
 
 def _by_balance(pairs):

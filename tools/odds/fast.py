@@ -69,8 +69,9 @@ def fast_outcome(settings, state_limit=DEFAULT_FAST_STATE_LIMIT):
     # The balance is an int exactly when the simulator only ever adds and subtracts ints to it.
     integers = isinstance(settings.base_unit, int) and isinstance(settings.initial_balance, int)
     ends = tuple((int(balance) if integers else balance, chance) for balance, chance, _ in answer["ends"])
-    rounds = max([answer[name][1] for name in ("goal", "below", "spins", "staked")]
-                 + [rounds for _, _, rounds in answer["ends"]])
+    rounds = max(
+        [answer[name][1] for name in ("goal", "below", "spins", "staked")] + [rounds for _, _, rounds in answer["ends"]]
+    )
     relative = _widened(gamma(rounds))
     final_rounds = answer["final_balance"][1]
     magnitude = Fraction(answer["final_magnitude"][0]) * (1 + _widened(gamma(answer["final_magnitude"][1])))
@@ -83,7 +84,8 @@ def fast_outcome(settings, state_limit=DEFAULT_FAST_STATE_LIMIT):
         spins=answer["spins"][0],
         staked=answer["staked"][0],
         states=answer["states"],
-        bound=bound)
+        bound=bound,
+    )
 
 
 def _widened(error):

@@ -32,8 +32,11 @@ def write_plot(path, settings, candidates):
     try:
         with os.fdopen(descriptor, "wb") as file, matplotlib.rc_context({"svg.hashsalt": "odds"}):
             # A fixed salt and no date keep the file the same from run to run.
-            figure.savefig(file, format=PICTURE_FORMATS[path.suffix.lower()],
-                           metadata={"Date": None} if path.suffix.lower() == ".svg" else None)
+            figure.savefig(
+                file,
+                format=PICTURE_FORMATS[path.suffix.lower()],
+                metadata={"Date": None} if path.suffix.lower() == ".svg" else None,
+            )
         os.chmod(scratch, _mode_for(path))
         os.replace(scratch, path)
     except BaseException:
@@ -65,8 +68,10 @@ def _figure(settings, candidates):
         _draw_chance_and_profit(figure.add_subplot(grid[0, 1]), profiled, chosen)
     for i, candidate in enumerate(playing):
         _draw_distribution(figure.add_subplot(grid[1 + i // 2, i % 2]), candidate, settings)
-    title = (f"Initial balance {settings.initial_balance}, goal {settings.goal}, max loss {settings.max_loss}: "
-             f"chance and risk of {len(candidates)} candidate base unit{'s' if len(candidates) != 1 else ''}")
+    title = (
+        f"Initial balance {settings.initial_balance}, goal {settings.goal}, max loss {settings.max_loss}: "
+        f"chance and risk of {len(candidates)} candidate base unit{'s' if len(candidates) != 1 else ''}"
+    )
     figure.suptitle("\n".join(textwrap.wrap(title, 55 * columns)))
     return figure
 
@@ -75,10 +80,17 @@ def _draw_chances(axes, candidates, chosen):
     positions = range(len(candidates))
     estimated = [(i, c) for i, c in enumerate(candidates) if c.interval]
     if estimated:
-        axes.errorbar([i for i, _ in estimated], [c.estimate for _, c in estimated],
-                      yerr=[[c.estimate - c.interval[0] for _, c in estimated],
-                            [c.interval[1] - c.estimate for _, c in estimated]],
-                      fmt="o", capsize=4, label="estimate with 95% interval")
+        axes.errorbar(
+            [i for i, _ in estimated],
+            [c.estimate for _, c in estimated],
+            yerr=[
+                [c.estimate - c.interval[0] for _, c in estimated],
+                [c.interval[1] - c.estimate for _, c in estimated],
+            ],
+            fmt="o",
+            capsize=4,
+            label="estimate with 95% interval",
+        )
     exact = [(i, float(c.profile.goal) * 100) for i, c in enumerate(candidates) if c.profile]
     if exact:
         axes.plot(*zip(*exact), "x", color="tab:red", markersize=9, label="exact chance")
@@ -87,8 +99,9 @@ def _draw_chances(axes, candidates, chosen):
         axes.plot(ineligible, [0] * len(ineligible), "s", color="tab:gray", label="not eligible, scored 0")
     for rule, candidate in chosen.items():
         height = float(candidate.profile.goal) * 100 if candidate.profile else candidate.estimate or 0
-        axes.scatter([candidates.index(candidate)], [height], label=CHOICE_LABELS[rule], zorder=3,
-                     **CHOICE_STYLES[rule])
+        axes.scatter(
+            [candidates.index(candidate)], [height], label=CHOICE_LABELS[rule], zorder=3, **CHOICE_STYLES[rule]
+        )
     axes.set_xticks(list(positions), [str(c.base_unit) for c in candidates])
     axes.set_xlabel("base unit")
     axes.set_ylabel("sessions reaching the goal (%)")
@@ -109,8 +122,13 @@ def _draw_chance_and_profit(axes, profiled, chosen):
         axes.annotate(", ".join(names), point, textcoords="offset points", xytext=(7, 5))
     for rule, candidate in chosen.items():
         if candidate.profile:
-            axes.scatter([float(candidate.profile.profit)], [float(candidate.profile.goal) * 100],
-                         label=CHOICE_LABELS[rule], zorder=3, **CHOICE_STYLES[rule])
+            axes.scatter(
+                [float(candidate.profile.profit)],
+                [float(candidate.profile.goal) * 100],
+                label=CHOICE_LABELS[rule],
+                zorder=3,
+                **CHOICE_STYLES[rule],
+            )
     axes.axvline(0, color="0.6", linewidth=0.8, linestyle=":")
     axes.set_xlabel("expected profit per session")
     axes.set_ylabel("chance to reach the goal (%)")
@@ -123,8 +141,7 @@ def _draw_distribution(axes, candidate, settings):
     target = settings.initial_balance + settings.goal
     floor = settings.initial_balance - settings.max_loss
     shown = [float(p) for _, p in candidate.profile.ends if p > 0]
-    for reached, colour, label in ((True, "tab:green", "at or above the goal"),
-                                   (False, "tab:red", "below the goal")):
+    for reached, colour, label in ((True, "tab:green", "at or above the goal"), (False, "tab:red", "below the goal")):
         ends = [(float(b), float(p)) for b, p in candidate.profile.ends if (b >= target) == reached and p > 0]
         if ends:
             balances, chances = zip(*ends)
@@ -137,9 +154,11 @@ def _draw_distribution(axes, candidate, settings):
     axes.set_ylim(min(shown) / 4, max(shown) * 2)
     axes.set_xlabel("final balance")
     axes.set_ylabel("probability")
-    axes.set_title(f"Final balance with base unit {candidate.base_unit}\n"
-                   f"goal reached {float(candidate.profile.goal):.2%}, mean {float(candidate.profile.final_balance):.2f}",
-                   fontsize="medium")
+    axes.set_title(
+        f"Final balance with base unit {candidate.base_unit}\n"
+        f"goal reached {float(candidate.profile.goal):.2%}, mean {float(candidate.profile.final_balance):.2f}",
+        fontsize="medium",
+    )
     _legend_below(axes)
 
 

@@ -35,8 +35,9 @@ def profile(outcome, settings, seconds_per_spin=DEFAULT_SECONDS_PER_SPIN):
     losing_chance = sum((Fraction(chance) for _, chance in losing), Fraction(0))
     losing_mean = None
     if losing_chance:
-        losing_mean = sum((Fraction(balance) * Fraction(chance) for balance, chance in losing),
-                          Fraction(0)) / losing_chance
+        losing_mean = (
+            sum((Fraction(balance) * Fraction(chance) for balance, chance in losing), Fraction(0)) / losing_chance
+        )
     return Profile(
         goal=outcome.goal,
         below=outcome.below,
@@ -48,4 +49,5 @@ def profile(outcome, settings, seconds_per_spin=DEFAULT_SECONDS_PER_SPIN):
         losing_mean=losing_mean,
         worst=outcome.ends[0][0],
         ends=outcome.ends,
-        outcome=outcome)
+        outcome=outcome,
+    )
