@@ -3,6 +3,7 @@
 #include "state_table.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -77,7 +78,11 @@ private:
         Solver& solver;
         void spin(std::uint32_t /*index*/) noexcept {}
         void win_above(double /*balance*/) noexcept {}
-        void win_within(const Key& key) { ++solver.nodes_[solver.number_of(key)].waiting; }
+        void win_within(const Key& key)
+        {
+            const std::uint32_t number = solver.number_of(key);
+            ++solver.nodes_[number].waiting;
+        }
         void lose() noexcept {}
         void end(double /*balance*/) noexcept {}
     };
@@ -113,7 +118,8 @@ private:
         const std::uint32_t number =
             table_.find_or_add(key, fresh, [this](std::uint32_t i) -> const Key& { return nodes_[i].key; });
         if (number == fresh) {
-            if (++outcome_.states > state_limit_) {
+            // A level's states are numbered in 32 bits.
+            if (++outcome_.states > state_limit_ || fresh == std::numeric_limits<std::uint32_t>::max()) {
                 throw TooManyStates("a session can reach more states than the limit");
             }
             nodes_.push_back(Node{key, 0, Counted{}});
