@@ -139,6 +139,7 @@ def test_a_failed_plot_leaves_no_file(stub, capsys, tmp_path, monkeypatch):
             "argument --plot: the folder {tmp}/missing does not exist",
         ),
         (["--base-units", "1", "--plot", "folder.svg"], "argument --plot: {tmp}/folder.svg is a folder"),
+        (["--base-units", "1", "--plot", "/proc/odds.svg"], "argument --plot: no file can be written in /proc: {proc}"),
     ],
 )
 def test_bad_settings_get_one_line_and_exit_2_with_nothing_created(
@@ -152,7 +153,8 @@ def test_bad_settings_get_one_line_and_exit_2_with_nothing_created(
     assert stopped.value.code == 2
     captured = capsys.readouterr()
     assert captured.out == ""
-    assert captured.err == f"python -m tools.odds: {message.format(tmp=tmp_path)} (see --help)\n"
+    proc = "No such file or directory"  # what creating a file in /proc answers
+    assert captured.err == f"python -m tools.odds: {message.format(tmp=tmp_path, proc=proc)} (see --help)\n"
     assert stub.calls == []
     assert sorted(os.listdir(tmp_path)) == ["folder.svg"]
 

@@ -5,6 +5,7 @@ import argparse
 import math
 import os
 import pathlib
+import tempfile
 
 from tools.arguments import amount
 
@@ -40,7 +41,11 @@ def picture_path(text):
         raise argparse.ArgumentTypeError(f"{path} is a folder")
     if not path.parent.is_dir():
         raise argparse.ArgumentTypeError(f"the folder {path.parent} does not exist")
-    writable = os.access(path, os.W_OK) if path.exists() else os.access(path.parent, os.W_OK | os.X_OK)
-    if not writable:
-        raise argparse.ArgumentTypeError(f"{path} cannot be written")
+    # The picture is written beside its place and moved there: that needs a new file in the
+    # folder, which only trying shows (permissions, read-only or special file systems).
+    try:
+        with tempfile.NamedTemporaryFile(dir=path.parent, prefix=".odds-check-"):
+            pass
+    except OSError as error:
+        raise argparse.ArgumentTypeError(f"no file can be written in {path.parent}: {error.strerror}") from None
     return path
