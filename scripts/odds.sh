@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the analysis command on a fresh machine: environment, build, analysis.
-# Arguments go to `python -m tools.odds`.
+# Arguments go to `python -m tools.odds`; paths in them are taken from the
+# folder the command is run in.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/setup.sh" tools
-cd "$root"
-"$PYTHON" -m tools.odds "$@"
+# -P: the user's folder is not searched for modules, the project is.
+QUILLAN_COMMAND="bash $0" PYTHONPATH="$root${PYTHONPATH:+:$PYTHONPATH}" exec "$PYTHON" -P -m tools.odds "$@"

@@ -2,6 +2,7 @@
 drive it: scripted spins for enumeration, a seeded wheel for Monte Carlo."""
 
 import random
+import sys
 import types
 from fractions import Fraction
 
@@ -28,6 +29,14 @@ class _ScriptEnded(Exception):
 def enumerate_sessions(settings, depth):
     """Every sequence of up to ``depth`` spins, weighted by its probability: the exact
     probability of reaching the goal within ``depth`` spins, and of playing on past them."""
+    finished, still_playing = finished_sessions(settings, depth)
+    return sum((weight for weight, answer, _, _ in finished if answer == "yes"), Fraction(0)), still_playing
+
+
+def finished_sessions(settings, depth):
+    """The (probability, answer, final balance, spins) of every spin sequence of up to
+    ``depth`` spins that ends a session, and the probability of playing on past them."""
+    finished = []
 
     def explore(script, weight):
         spins = iter(script)
@@ -39,16 +48,16 @@ def enumerate_sessions(settings, depth):
                 raise _ScriptEnded from None
 
         try:
-            answer = simulate(*settings, spin_wheel)
+            answer, balance = simulate_to_the_end(*settings, spin_wheel)
         except _ScriptEnded:
             if len(script) == depth:
-                return Fraction(0), weight
-            won, won_open = explore(script + [WIN_SPIN], weight * WIN)
-            lost, lost_open = explore(script + [LOSS_SPIN], weight * LOSS)
-            return won + lost, won_open + lost_open
-        return (weight if answer == "yes" else Fraction(0)), Fraction(0)
+                return weight
+            return explore(script + [WIN_SPIN], weight * WIN) + explore(script + [LOSS_SPIN], weight * LOSS)
+        finished.append((weight, answer, balance, len(script)))
+        return Fraction(0)
 
-    return explore([], Fraction(1))
+    still_playing = explore([], Fraction(1))
+    return finished, still_playing
 
 
 def monte_carlo(settings, runs, seed):
@@ -56,3 +65,29 @@ def monte_carlo(settings, runs, seed):
     wheel = random.Random(seed)
     wins = sum(simulate(*settings, lambda: wheel.randrange(37)) == "yes" for _ in range(runs))
     return wins / runs
+
+
+def simulate_to_the_end(base_unit, initial_balance, goal, max_loss, spin_wheel):
+    """The plain Python simulator's answer and the balance it ended with, read from its frame
+    as it returns: the simulator itself only answers "yes" or "no"."""
+    simulator = reference.Quillan_Simulator.__code__
+    ended = {}
+
+    def on_return(frame, event, argument):
+        if event == "return":
+            ended["balance"] = frame.f_locals["balance"]
+        return on_return
+
+    def on_call(frame, event, argument):
+        if frame.f_code is not simulator:
+            return None
+        frame.f_trace_lines = False
+        return on_return
+
+    saved = sys.gettrace()
+    sys.settrace(on_call)
+    try:
+        answer = simulate(base_unit, initial_balance, goal, max_loss, spin_wheel)
+    finally:
+        sys.settrace(saved)
+    return answer, ended["balance"]

@@ -3,10 +3,10 @@ from decimal import Decimal
 from fractions import Fraction
 
 import pytest
-from tests.tools.odds_reference import enumerate_sessions, monte_carlo, simulate
 
+from tests.tools.odds_reference import enumerate_sessions, finished_sessions, monte_carlo, simulate
 from tools.odds.components import strongly_connected
-from tools.odds.exact import LOSS, WIN, NeverEnds, exact_probability, goal_chances
+from tools.odds.exact import LOSS, WIN, NeverEnds, exact_outcome, exact_probability, expected_visits
 from tools.odds.session import Settings, after_loss, after_win, plays, reached_goal, start
 from tools.odds.state_graph import TooManyStates, reachable_states
 
@@ -24,17 +24,35 @@ SHORT_SESSIONS = [
     (Settings(1, 100, 30, 150), 10),
     (Settings(0.05, 1.0, 2.0, 3.6), 6),
     (Settings(0.01, 2.7, 0.5, 1.8), 18),
-    (Settings(1, 1000, 0, 500), 0),     # no goal to reach: yes without a spin
-    (Settings(1, 1000, 100, 17), 0),    # the first stake is not affordable: no without a spin
-    (Settings(1, 100, 10, 18), 1),      # a loss landing exactly on the floor is played
+    (Settings(1, 1000, 0, 500), 0),  # no goal to reach: yes without a spin
+    (Settings(1, 1000, 100, 17), 0),  # the first stake is not affordable: no without a spin
+    (Settings(1, 100, 10, 18), 1),  # a loss landing exactly on the floor is played
 ]
 
 
 @pytest.mark.parametrize("settings, depth", SHORT_SESSIONS)
 def test_equals_the_weighted_sum_over_every_spin_sequence(settings, depth):
-    reached, still_playing = enumerate_sessions(settings, depth)
+    finished, still_playing = finished_sessions(settings, depth)
     assert still_playing == 0
-    assert exact_probability(settings) == reached
+    ends = {}
+    for weight, _, balance, _ in finished:
+        ends[balance] = ends.get(balance, 0) + weight
+    outcome = exact_outcome(settings)
+    assert outcome.goal == sum(weight for weight, answer, _, _ in finished if answer == "yes")
+    assert outcome.below == 1 - outcome.goal
+    assert outcome.ends == tuple(sorted(ends.items()))
+    assert outcome.final_balance == sum(weight * Fraction(balance) for weight, _, balance, _ in finished)
+    assert outcome.spins == sum(weight * spins for weight, _, _, spins in finished)
+
+
+@pytest.mark.parametrize(
+    "settings", [Settings(1, 1000, 100, 500), Settings(2, 500, 20, 300), Settings(50, 25000, 5000, 20000)]
+)
+def test_with_whole_amounts_a_session_loses_a_37th_of_what_it_stakes(settings):
+    # Each spin returns 36 for 37 staked on average, whatever the progression does.
+    outcome = exact_outcome(settings)
+    assert outcome.final_balance - settings.initial_balance == -outcome.staked / 37
+    assert outcome.staked > 0
 
 
 def play(settings, spin_wheel):
@@ -44,8 +62,7 @@ def play(settings, spin_wheel):
     return "yes" if reached_goal(state, settings) else "no"
 
 
-@pytest.mark.parametrize("settings", [Settings(1, 1000, 100, 500), Settings(0.1, 100.0, 20.0, 50.0),
-                                      *SUB_CENT])
+@pytest.mark.parametrize("settings", [Settings(1, 1000, 100, 500), Settings(0.1, 100.0, 20.0, 50.0), *SUB_CENT])
 def test_the_state_machine_follows_the_session_spin_by_spin(settings):
     reference, machine = random.Random(5), random.Random(5)
     for _ in range(2000):
@@ -56,12 +73,16 @@ def test_the_state_machine_follows_the_session_spin_by_spin(settings):
 
 
 @pytest.mark.parametrize("settings", [Settings(1, 1000, 100, 500), *SUB_CENT])
-def test_every_chance_is_the_weighted_chance_of_the_two_moves(settings):
+def test_every_state_is_visited_as_often_as_the_moves_into_it_bring(settings):
     graph = reachable_states(settings)
-    chances = goal_chances(graph, settings)
-    assert all(chances[end] == reached_goal(end, settings) for end in graph.ends)
-    for state, (won, lost) in graph.moves.items():
-        assert chances[state] == WIN * chances[won] + LOSS * chances[lost]
+    visits = expected_visits(graph)
+    arriving = {graph.start: Fraction(1)}
+    for state, pair in graph.moves.items():
+        for following, weight in zip(pair, (WIN, LOSS)):
+            arriving[following] = arriving.get(following, 0) + weight * visits[state]
+    assert set(arriving) == set(graph.moves) | graph.ends
+    assert all(visits[state] == arriving[state] for state in arriving)
+    assert sum(visits[end] for end in graph.ends) == 1
 
 
 def test_solves_cycles_within_the_bounds_of_every_long_enough_sequence():
@@ -72,11 +93,14 @@ def test_solves_cycles_within_the_bounds_of_every_long_enough_sequence():
     assert reached <= exact_probability(settings) <= reached + still_playing
 
 
-@pytest.mark.parametrize("settings", [
-    Settings(1, 1000, 100, 500),
-    Settings(0.5, 250.0, 50.0, 200.0),
-    SUB_CENT[1],
-])
+@pytest.mark.parametrize(
+    "settings",
+    [
+        Settings(1, 1000, 100, 500),
+        Settings(0.5, 250.0, 50.0, 200.0),
+        SUB_CENT[1],
+    ],
+)
 def test_agrees_with_a_long_seeded_monte_carlo_run(settings):
     runs = 20_000
     exact = exact_probability(settings)

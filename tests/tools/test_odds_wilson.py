@@ -3,15 +3,18 @@ import pytest
 from tools.odds.wilson import wilson_interval
 
 
-@pytest.mark.parametrize("successes, trials, low, high", [
-    # published examples of the score interval
-    (81, 263, 0.2553, 0.3662),
-    (15, 148, 0.0624, 0.1605),
-    (0, 20, 0.0, 0.1611),
-    (1, 29, 0.0061, 0.1718),
-    (5, 10, 0.2366, 0.7634),
-    (10000, 10000, 0.99962, 1.0),
-])
+@pytest.mark.parametrize(
+    "successes, trials, low, high",
+    [
+        # published examples of the score interval
+        (81, 263, 0.2553, 0.3662),
+        (15, 148, 0.0624, 0.1605),
+        (0, 20, 0.0, 0.1611),
+        (1, 29, 0.0061, 0.1718),
+        (5, 10, 0.2366, 0.7634),
+        (10000, 10000, 0.99962, 1.0),
+    ],
+)
 def test_known_intervals(successes, trials, low, high):
     assert wilson_interval(successes, trials) == pytest.approx((low, high), abs=5e-5)
 

@@ -1,41 +1,75 @@
-"""Estimate, interval and exact value of every candidate base unit."""
+"""Estimate, interval and risk profile of every candidate base unit."""
 
 import time
-from fractions import Fraction
 from typing import NamedTuple
 
-from tools.odds.candidates import eligible
+from tools.odds.candidates import ineligibility
 from tools.odds.estimator import RUNS
-from tools.odds.exact import NeverEnds, exact_probability
-from tools.odds.state_graph import TooManyStates
+from tools.odds.exact import NeverEnds, exact_outcome
+from tools.odds.fast import NotSolved, fast_outcome
+from tools.odds.profile import profile
+from tools.odds.state_graph import DEFAULT_STATE_LIMIT, TooManyStates
 from tools.odds.wilson import wilson_interval
+
+FRACTION_STATES = 1500
+"""Chains with at most this many states after a win are solved in fractions as well: about a
+second at most, and every figure exact."""
 
 
 class Candidate(NamedTuple):
     base_unit: int | float
-    eligible: bool
-    estimate: float
-    """Percent, 0.0 for a base unit that is not eligible."""
+    ineligible: str | None
+    """Why the host scores this base unit 0 unplayed; None when it is estimated."""
+    estimate: float | None
+    """Percent; 0.0 when not eligible, None when the estimates are left out."""
     interval: tuple | None
     """95% bounds of the estimate in percent."""
-    exact: Fraction | None
-    """Probability of 0 to 1; None when not eligible, not asked for or not computable."""
-    exact_failure: str | None
-    exact_seconds: float
+    profile: object
+    """The :class:`tools.odds.profile.Profile`; None when not eligible, not asked for or not
+    computable."""
+    failure: str | None
+    """Why an eligible candidate has no profile."""
+    seconds: float
+    """Time spent solving the chain."""
 
 
-def analyse(settings, estimator, with_exact, state_limit):
+class Options(NamedTuple):
+    estimate: bool
+    exact: bool
+    state_limit: int
+    seconds_per_spin: float
+
+
+def analyse(settings, estimator, options):
     """The Candidate of one setting, its base unit included."""
-    if not eligible(settings):
-        return Candidate(settings.base_unit, False, 0.0, None, None, None, 0.0)
-    estimate = estimator.percentage(*settings)
-    interval = tuple(100 * bound for bound in wilson_interval(round(estimate * RUNS / 100), RUNS))
-    if not with_exact:
-        return Candidate(settings.base_unit, True, estimate, interval, None, None, 0.0)
+    reason = ineligibility(settings)
+    if reason:
+        return Candidate(settings.base_unit, reason, 0.0 if options.estimate else None, None, None, None, 0.0)
+    estimate = interval = None
+    if options.estimate:
+        estimate = estimator.percentage(*settings)
+        interval = tuple(100 * bound for bound in wilson_interval(round(estimate * RUNS / 100), RUNS))
+    if not options.exact:
+        return Candidate(settings.base_unit, None, estimate, interval, None, None, 0.0)
     began = time.perf_counter()
     try:
-        exact, failure = exact_probability(settings, state_limit), None
-    except (NeverEnds, TooManyStates) as refusal:
-        exact, failure = None, str(refusal)
-    seconds = time.perf_counter() - began
-    return Candidate(settings.base_unit, True, estimate, interval, exact, failure, seconds)
+        found, failure = profile(solve(settings, options.state_limit), settings, options.seconds_per_spin), None
+    except (NeverEnds, NotSolved, TooManyStates) as refusal:
+        found, failure = None, str(refusal)
+    return Candidate(settings.base_unit, None, estimate, interval, found, failure, time.perf_counter() - began)
+
+
+def solve(settings, state_limit):
+    """The outcome of the chain: in fractions when it is small or the fast solver does not
+    apply to it (then within the smaller of ``state_limit`` and the fraction solver's own
+    limit), else in doubles with their error bound."""
+    try:
+        outcome = fast_outcome(settings, state_limit)
+    except NotSolved as refusal:
+        try:
+            return exact_outcome(settings, min(state_limit, DEFAULT_STATE_LIMIT))
+        except TooManyStates as too_many:
+            raise NotSolved(f"{refusal}; in fractions {too_many}") from None
+    if outcome.states <= FRACTION_STATES:
+        return exact_outcome(settings)
+    return outcome

@@ -1,19 +1,21 @@
-"""The exact probability that one simulated session reaches its goal.
+"""The exact outcome of one simulated session, in fractions.
 
 The session is an absorbing Markov chain over its reachable states (see
 :mod:`tools.odds.state_graph`), each spin a win with probability 18/37 on a single-zero wheel.
-The chance of reaching the goal from a state is the weighted chance of its two successors.
-The high-water mark never falls and the balance gains over every cycle of the progression,
-so nearly every state is its own strongly connected component and is settled from its
-successors alone; the cycles that rounding after a win can close (amounts below a cent)
-are solved as one small linear system each. All arithmetic is in fractions.
+The probability flows from the start along the moves: the expected visits of each state are
+the weighted visits of the states that move into it. The high-water mark never falls and the
+balance gains over every cycle of the progression, so nearly every state is its own strongly
+connected component and is settled from the states before it; the cycles that rounding after
+a win can close (amounts below a cent) are solved as one small linear system each. The visits
+of the ends are the probabilities of stopping there.
 """
 
 from fractions import Fraction
 
 from tools.odds.components import strongly_connected
 from tools.odds.linear import solve
-from tools.odds.session import plays, reached_goal, start
+from tools.odds.outcome import Outcome
+from tools.odds.session import multiplier, plays, reached_goal, start
 from tools.odds.state_graph import DEFAULT_STATE_LIMIT, reachable_states
 
 WIN = Fraction(18, 37)
@@ -25,7 +27,12 @@ class NeverEnds(Exception):
 
 
 def exact_probability(settings, state_limit=DEFAULT_STATE_LIMIT):
-    """The probability, a Fraction, that a session with ``settings`` ends at its goal.
+    """The probability, a Fraction, that a session with ``settings`` ends at its goal."""
+    return exact_outcome(settings, state_limit).goal
+
+
+def exact_outcome(settings, state_limit=DEFAULT_STATE_LIMIT):
+    """The :class:`Outcome` of a session with ``settings``, every figure a Fraction.
 
     Raises NeverEnds for a base unit of 0 (no stake ever moves the balance) and
     TooManyStates when the session can reach more than ``state_limit`` states.
@@ -33,35 +40,62 @@ def exact_probability(settings, state_limit=DEFAULT_STATE_LIMIT):
     if settings.base_unit == 0 and plays(start(settings), settings):
         raise NeverEnds("with a base unit of 0 every stake is 0 and a session never ends")
     graph = reachable_states(settings, state_limit)
-    return goal_chances(graph, settings)[graph.start]
+    visits = expected_visits(graph)
+    ends = _by_balance((end.balance, visits[end]) for end in graph.ends)
+    goal = sum((visits[end] for end in graph.ends if reached_goal(end, settings)), Fraction(0))
+    playing = list(graph.moves)
+    return Outcome(
+        ends=ends,
+        goal=goal,
+        below=1 - goal,
+        final_balance=sum((Fraction(balance) * chance for balance, chance in ends), Fraction(0)),
+        spins=sum((visits[state] for state in playing), Fraction(0)),
+        staked=sum((visits[state] * Fraction(_stake(state, settings)) for state in playing), Fraction(0)),
+        states=len(graph.moves) + len(graph.ends),
+        bound=None,
+    )
 
 
-def goal_chances(graph, settings):
-    """The chance of ending at the goal from each state of ``graph``."""
-    chances = {state: Fraction(reached_goal(state, settings)) for state in graph.ends}
-    for component in strongly_connected(graph.moves):
-        chances.update(_solve_component(component, graph.moves, chances))
-    return chances
+def _by_balance(pairs):
+    """(balance, probability) pairs with the probabilities of one balance added, ascending."""
+    merged = {}
+    for balance, chance in pairs:
+        merged[balance] = merged.get(balance, 0) + chance
+    return tuple(sorted(merged.items()))
 
 
-def _solve_component(component, moves, chances):
-    """Chances of the states of one component, given those of every state it leads to.
+def _stake(state, settings):
+    return 18 * multiplier(state.index) * settings.base_unit
+
+
+def expected_visits(graph):
+    """The expected number of visits of each state of ``graph``, from its start; for an end,
+    the probability of stopping there."""
+    visits = {graph.start: Fraction(1)}
+    for component in reversed(list(strongly_connected(graph.moves))):
+        settled = _settle_component(component, graph.moves, visits)
+        visits.update(settled)
+        inside = set(component)
+        for state in component:
+            for following, weight in zip(graph.moves[state], (WIN, LOSS)):
+                if following not in inside:
+                    visits[following] = visits.get(following, Fraction(0)) + weight * settled[state]
+    return visits
+
+
+def _settle_component(component, moves, arrived):
+    """Visits of the states of one component, given what arrived from the states before it.
 
     Losing on from any state raises the index at every spin, so in a finite graph that path
     meets an end: every component leads out and its system is non-singular.
     """
+    if len(component) == 1 and component[0] not in moves[component[0]]:
+        return {component[0]: arrived.get(component[0], Fraction(0))}
     position = {state: i for i, state in enumerate(component)}
-    rows = []
-    constants = []
+    rows = [[Fraction(int(i == j)) for j in range(len(component))] for i in range(len(component))]
     for state in component:
-        row = [Fraction(0)] * len(component)
-        row[position[state]] = Fraction(1)
-        constant = Fraction(0)
         for following, weight in zip(moves[state], (WIN, LOSS)):
             if following in position:
-                row[position[following]] -= weight
-            else:
-                constant += weight * chances[following]
-        rows.append(row)
-        constants.append(constant)
-    return zip(component, solve(rows, constants))
+                rows[position[following]][position[state]] -= weight
+    constants = [arrived.get(state, Fraction(0)) for state in component]
+    return dict(zip(component, solve(rows, constants)))

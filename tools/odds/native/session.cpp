@@ -1,0 +1,63 @@
+#include "session.hpp"
+
+#include "strategy/rounding.hpp"
+
+#include <cmath>
+
+namespace odds {
+
+namespace {
+
+// Below this every integer is a double and the sums and products of the
+// session's integer amounts stay exact, as the interpreter's ints are.
+constexpr double exact_limit = 1125899906842624.0; // 2^50
+
+// Multipliers past this index are no longer exact doubles.
+constexpr std::uint32_t last_exact_index = 76;
+
+void require_in_range(double amount)
+{
+    if (!std::isfinite(amount) || std::fabs(amount) >= exact_limit) {
+        throw OutOfRange("an amount is too large for the fast solver");
+    }
+}
+
+} // namespace
+
+Session::Session(const Settings& settings) : target_(settings.initial_balance + settings.goal)
+{
+    for (const double amount : {settings.base_unit, settings.initial_balance, settings.goal, settings.max_loss}) {
+        require_in_range(amount);
+    }
+    require_in_range(target_);
+    const double floor = settings.initial_balance - settings.max_loss;
+    double multiplier = 1.0;
+    double following = 2.0;
+    // Stakes grow with the index: once the least balance that may play is at
+    // the target, no balance that is still playing can play there or beyond.
+    for (std::uint32_t index = 0;; ++index) {
+        if (index > last_exact_index) {
+            throw OutOfRange("the progression grows too long for the fast solver");
+        }
+        const double stake = 18.0 * multiplier * settings.base_unit;
+        const double guard = floor + stake;
+        if (guard >= target_) {
+            break;
+        }
+        const double payout = strategy::round_to_cents(36.0 * multiplier * settings.base_unit);
+        require_in_range(payout);
+        stakes_.push_back(stake);
+        payouts_.push_back(payout);
+        guards_.push_back(guard);
+        const double next = multiplier + following;
+        multiplier = following;
+        following = next;
+    }
+}
+
+double Session::after_win(double balance, std::uint32_t index) const noexcept
+{
+    return strategy::round_to_cents((balance - stakes_[index]) + payouts_[index]);
+}
+
+} // namespace odds

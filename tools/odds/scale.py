@@ -1,0 +1,53 @@
+"""``python -m tools.odds.scale``: time and peak memory of the two solvers on the scale
+settings, in one run, each solve in a fresh interpreter of its own so that neither inherits
+the other's memory.
+
+The fraction solver gives up past its state limit, as the command's does; the fast solver
+answers. The time is the solve's alone; the peak is the interpreter's largest resident set
+(start-up and imports included).
+"""
+
+import json
+import subprocess
+import sys
+
+SETTINGS = [(0.01, 1000, 100, 500), (0.1, 10000, 1000, 5000)]
+
+CHILD = """
+import json, resource, time
+from tools.odds.session import Settings
+from tools.odds.{module} import {function} as solve
+began = time.perf_counter()
+try:
+    outcome = solve(Settings(*{settings!r}))
+    said = f"chance {{float(outcome.goal):.10f}} over {{outcome.states}} states"
+except Exception as refusal:
+    said = f"gave up: {{refusal}}"
+seconds = time.perf_counter() - began
+print(json.dumps([seconds, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024, said]))
+"""
+
+SOLVERS = {"fractions": ("exact", "exact_outcome"), "doubles": ("fast", "fast_outcome")}
+
+
+def measure(solver, settings):
+    """(seconds, peak megabytes, what it said) of one solve in a fresh interpreter."""
+    module, function = SOLVERS[solver]
+    code = CHILD.format(module=module, function=function, settings=settings)
+    answer = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True)
+    return json.loads(answer.stdout)
+
+
+def main():
+    for settings in SETTINGS:
+        print(f"base unit {settings[0]} at (initial balance, goal, max loss) {settings[1:]}:")
+        timings = []
+        for solver in SOLVERS:
+            seconds, megabytes, said = measure(solver, settings)
+            timings.append(seconds)
+            print(f"  {solver:9} {seconds:7.2f} s  {megabytes:7.1f} MB peak  {said}")
+        print(f"  time of the fractions over the doubles: {timings[0] / timings[1]:.0f}")
+
+
+if __name__ == "__main__":
+    main()
