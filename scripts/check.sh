@@ -7,14 +7,13 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$1"
 cd "$root"
-mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.hpp' 'bench/*.cpp')
+mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.hpp' 'bench/*.cpp' 'tools/*.cpp' 'tools/*.hpp')
 clang-format --dry-run --Werror "${sources[@]}"
-mapfile -t units < <(git ls-files 'src/*.cpp')
+mapfile -t units < <(git ls-files 'src/*.cpp' 'tools/*.cpp')
 printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
 echo "clang-format and clang-tidy: clean"
 
-python_sources=(host demo bench tools/stand_ins.py tools/arguments.py
-    tests/host tests/commands tests/session/test_demo.py tests/installer/test_demo.py)
+python_sources=(host demo bench tools tests)
 "$PYTHON" -m ruff check --quiet "${python_sources[@]}"
 "$PYTHON" -m ruff format --check --quiet "${python_sources[@]}"
 echo "ruff check and ruff format: clean"

@@ -87,7 +87,7 @@ modules_installed() {
     compgen -G "$venv/lib/python3.12/site-packages/Quillan*.so" >/dev/null
 }
 compiler="$("${CXX:-c++}" --version 2>/dev/null | head -n 1)" || true
-build_digest="$(digest CMakeLists.txt pyproject.toml src stubs -- "${QUILLAN_BUILD_SETTINGS:-}" "$PYTHON" "$compiler")"
+build_digest="$(digest CMakeLists.txt pyproject.toml src stubs tools/odds/native -- "${QUILLAN_BUILD_SETTINGS:-}" "$PYTHON" "$compiler")"
 modules_installed || rm -f "$venv/.stamp-build"
 # shellcheck disable=SC2086 # the settings are separate words on purpose
 unless_stamped build "$build_digest" \

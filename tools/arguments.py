@@ -37,6 +37,7 @@ def _finite(value):
 
 positive_amount = _checked(amount, lambda v: _finite(v) and v > 0, "an amount above 0")
 non_negative_amount = _checked(amount, lambda v: _finite(v) and v >= 0, "an amount of 0 or more")
+positive_number = _checked(float, lambda v: _finite(v) and v > 0, "a number above 0")
 non_negative_number = _checked(float, lambda v: _finite(v) and v >= 0, "a number of 0 or more")
 positive_int = _checked(int, lambda v: v > 0, "a whole number above 0")
 non_negative_int = _checked(int, lambda v: v >= 0, "a whole number of 0 or more")

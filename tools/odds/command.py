@@ -7,13 +7,14 @@ import sys
 
 from tqdm import tqdm
 
+from tools.arguments import Parser, command, positive_amount, positive_int, positive_number
 from tools.odds.analysis import Options, analyse
 from tools.odds.estimator import quillan_estimator
 from tools.odds.fast import DEFAULT_FAST_STATE_LIMIT
 from tools.odds.profile import DEFAULT_SECONDS_PER_SPIN
 from tools.odds.report import report_lines
 from tools.odds.session import Settings
-from tools.odds.values import picture_path, positive_amount, positive_int, positive_number
+from tools.odds.values import picture_path
 
 
 def main(argv=None, load_estimator=quillan_estimator):
@@ -68,14 +69,9 @@ def candidate_seed(seed, base_unit):
     return f"{seed}:{base_unit!r}"
 
 
-class _Parser(argparse.ArgumentParser):
-    def error(self, message):
-        self.exit(2, f"{self.prog}: {message} (see --help)\n")
-
-
 def _parser():
-    parser = _Parser(
-        prog=os.environ.get("QUILLAN_COMMAND", "python -m tools.odds"),
+    parser = Parser(
+        prog=command("python -m tools.odds"),
         description="For each candidate base unit: the strategy module's estimate of the chance to "
         "reach the goal with its 95% Wilson interval, and the exact risk profile of a "
         "session (chances, expected final balance, profit, stake, spins and time, the "

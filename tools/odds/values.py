@@ -1,40 +1,18 @@
-"""The command's argparse types: each refuses a bad value with one clear line, before
-anything is estimated, solved or written."""
+"""The picture's argparse type: it refuses a place where no picture can be written with one
+clear line, before anything is estimated, solved or written."""
 
 import argparse
-import math
-import os
-import pathlib
 import tempfile
 
-from tools.arguments import amount
+from tools.arguments import user_path
 
 PICTURE_FORMATS = {".svg": "svg", ".png": "png"}
-
-
-def _checked(convert, accept, wanted):
-    def parse(text):
-        try:
-            value = convert(text)
-        except ValueError:
-            value = None
-        if value is None or not accept(value):
-            raise argparse.ArgumentTypeError(f"{text!r} is not {wanted}")
-        return value
-
-    parse.__name__ = wanted  # argparse names the type in some of its messages
-    return parse
-
-
-positive_amount = _checked(amount, lambda value: math.isfinite(value) and value > 0, "an amount above 0")
-positive_number = _checked(float, lambda value: math.isfinite(value) and value > 0, "a number above 0")
-positive_int = _checked(int, lambda value: value > 0, "a whole number above 0")
 
 
 def picture_path(text):
     """An SVG or PNG file the command can write: taken from the folder the command was run
     in and made absolute, its folder existing and writable, the format named by its suffix."""
-    path = pathlib.Path(os.path.abspath(os.path.expanduser(text)))
+    path = user_path(text)
     if path.suffix.lower() not in PICTURE_FORMATS:
         raise argparse.ArgumentTypeError(f"{text!r} does not end in .svg or .png")
     if path.is_dir():
