@@ -4,6 +4,7 @@
 #include "strategy/simulator.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
+#include "support/numbers.hpp"
 
 namespace strategy {
 
@@ -24,7 +25,7 @@ bool answers_yes(Borrowed simulator_now, support::Arguments money)
 // simulator is run natively, which is the same as calling it. Every run pays
 // for this lookup, so the binding is read straight from the namespace (the
 // builtins only when it is missing there) and borrowed while it is only compared.
-bool run_reaches_goal(support::Arguments money, SimulatedSessions& own_sessions)
+bool run_reaches_goal(support::Arguments money, SimulatedSessions& own_sessions, Pacer& pacer)
 {
     PyObject* bound =
         PyDict_GetItemWithError(support::current_module().globals().get(), support::str<"Quillan_Simulator">().get());
@@ -35,7 +36,7 @@ bool run_reaches_goal(support::Arguments money, SimulatedSessions& own_sessions)
         return answers_yes(support::global<"Quillan_Simulator">(), money);
     }
     if (support::is_function<frame, simulator>(bound)) {
-        return own_sessions.reaches_goal();
+        return own_sessions.reaches_goal(pacer);
     }
     return answers_yes(Ref::own(bound), money);
 }
@@ -50,11 +51,13 @@ Ref estimate_body(support::Arguments arguments)
     }
     const support::Arguments money = arguments.first(4);
     SimulatedSessions own_sessions(money[0], money[1], money[2], money[3]);
+    Pacer pacer;
     long result = 0;
     for (long run = 0; run < repetition; ++run) {
-        result += run_reaches_goal(money, own_sessions) ? 1 : 0;
+        pacer.tick();
+        result += run_reaches_goal(money, own_sessions, pacer) ? 1 : 0;
     }
-    return support::check(PyFloat_FromDouble(static_cast<double>(result * 100) / static_cast<double>(repetition)));
+    return support::make_float(static_cast<double>(result * 100) / static_cast<double>(repetition));
 }
 
 } // namespace strategy

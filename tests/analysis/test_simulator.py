@@ -121,8 +121,8 @@ def test_a_missing_wheel_module_is_a_name_error(quillan, monkeypatch):
     [
         # Stakes that leave 64 bits after a few losses: ints must stay exact.
         ((2**57, 2**62, 2**61, 2**62), [LOSS] * 3 + [WIN] * 4),
-        # A tiny float base unit: the multipliers themselves leave 64 bits.
-        ((1e-20, 1000.0, 1.0, 1.0), [LOSS] * 200),
+        # A tiny float base unit that still moves the balance: the multipliers themselves leave 64 bits.
+        ((1e-16, 1.0, 1.0, 1e5), [LOSS] * 200),
     ],
 )
 def test_sessions_beyond_native_range_match_the_interpreter(quillan, scripted_wheel, settings, spins):
