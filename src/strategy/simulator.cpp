@@ -52,19 +52,44 @@ template <class Arithmetic> struct Settings {
 
 using Originals = Settings<ObjectArithmetic>;
 
+// What the first stake does to the balance. A stake that cannot move it
+// would leave the session playing on forever.
+enum class FirstStake { moves, is_zero, too_small };
+
+template <class A> FirstStake first_stake_of(const Settings<A>& s)
+{
+    if (A::is_zero(s.base_unit)) {
+        return FirstStake::is_zero;
+    }
+    return first_stake_moves<A>(s.base_unit, s.initial_balance) ? FirstStake::moves : FirstStake::too_small;
+}
+
+void refuse(FirstStake first_stake)
+{
+    if (first_stake == FirstStake::is_zero) {
+        support::raise(PyExc_ValueError, "base_unit must not be 0: with no stake the simulated session never ends");
+    }
+    if (first_stake == FirstStake::too_small) {
+        support::raise(PyExc_ValueError, "base_unit is too small: a stake of 18 * base_unit leaves initial_balance "
+                                         "unchanged, so the simulated session never ends");
+    }
+}
+
 template <class A> class Session {
 public:
     using Money = typename A::Money;
 
-    // Native bounds are plain values, worked out once; this throws
-    // NativeOverflow when they leave native range. The interpreter's objects
-    // may be of any type, so their operations run at each use, as in the formulas.
+    // Native amounts are plain values: the bounds and the first stake are
+    // worked out once, and this throws NativeOverflow when they leave native
+    // range. The interpreter's objects may be of any type, so their
+    // operations run at each use, as in the formulas.
     explicit Session(Settings<A> settings)
         : settings_(std::move(settings)), balance_(settings_.initial_balance), progression_(settings_.initial_balance)
     {
         if constexpr (is_native<A>) {
             floor_ = A::subtract(settings_.initial_balance, settings_.max_loss);
             goal_balance_ = A::add(settings_.initial_balance, settings_.goal);
+            first_stake_ = first_stake_of(settings_);
         }
     }
 
@@ -85,21 +110,13 @@ public:
 
     [[nodiscard]] bool reached_goal() const { return A::at_least(balance_, goal_balance()); }
 
-    // Before the first spin: with a stake that cannot move the balance the
-    // session would play on forever.
+    // Once the guard first holds, before the first draw.
     void refuse_stake_that_cannot_move_once()
     {
-        if (started_) {
-            return;
+        if (!started_) {
+            refuse(is_native<A> ? first_stake_ : first_stake_of(settings_));
+            started_ = true;
         }
-        if (A::is_zero(settings_.base_unit)) {
-            support::raise(PyExc_ValueError, "base_unit must not be 0: with no stake the simulated session never ends");
-        }
-        if (!first_stake_moves<A>(settings_.base_unit, settings_.initial_balance)) {
-            support::raise(PyExc_ValueError, "base_unit is too small: a stake of 18 * base_unit leaves "
-                                             "initial_balance unchanged, so the simulated session never ends");
-        }
-        started_ = true;
     }
 
     // The stake is taken after the draw; nothing changes when the arithmetic throws.
@@ -145,6 +162,7 @@ private:
     Progression<A> progression_;
     Money floor_{};
     Money goal_balance_{};
+    FirstStake first_stake_ = FirstStake::moves;
     bool started_ = false;
 };
 
