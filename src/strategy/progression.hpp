@@ -54,6 +54,13 @@ public:
         ++index_;
     }
 
+    // As a fresh progression from `starting_balance`, keeping the list's storage.
+    void restart(const Money& starting_balance)
+    {
+        high_water_ = starting_balance;
+        reset();
+    }
+
     [[nodiscard]] std::size_t index() const noexcept { return index_; }
     [[nodiscard]] int successive_wins() const noexcept { return successive_wins_; }
     [[nodiscard]] const Money& high_water() const noexcept { return high_water_; }

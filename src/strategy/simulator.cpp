@@ -110,6 +110,14 @@ public:
 
     [[nodiscard]] bool reached_goal() const { return A::at_least(balance_, goal_balance()); }
 
+    // As a fresh session; the progression's list keeps the storage it grew in earlier sessions.
+    void restart()
+    {
+        balance_ = settings_.initial_balance;
+        progression_.restart(settings_.initial_balance);
+        started_ = false;
+    }
+
     // Once the guard first holds, before the first draw.
     void refuse_stake_that_cannot_move_once()
     {
@@ -174,13 +182,16 @@ template <class A> bool play_to_end(Session<A>& session, Ref& pending_result, Pa
         session.play(pending_result);
         pending_result.reset();
     }
-    while (session.may_play()) {
-        session.refuse_stake_that_cannot_move_once();
+    if (!session.may_play()) {
+        return session.reached_goal();
+    }
+    session.refuse_stake_that_cannot_move_once();
+    do {
         pacer.tick();
         pending_result = host_interface::percentages::spin_wheel();
         session.play(pending_result);
         pending_result.reset();
-    }
+    } while (session.may_play());
     return session.reached_goal();
 }
 
@@ -230,53 +241,44 @@ template <class A> std::optional<Settings<A>> as_native(const Originals& o)
     return std::nullopt;
 }
 
-// Each session starts as a copy of the fresh one, so that the progression's
-// list keeps the storage it grew in earlier sessions.
-template <class A> struct Fresh {
-    Session<A> fresh;
-    Session<A> current;
-};
+using AnySession = std::variant<Session<IntArithmetic>, Session<FloatArithmetic>, Session<ObjectArithmetic>>;
 
-using AnyFresh = std::variant<Fresh<IntArithmetic>, Fresh<FloatArithmetic>, Fresh<ObjectArithmetic>>;
-
-// Native sessions when every argument fits one native form and the bounds
+// A native session when every argument fits one native form and the bounds
 // stay in its range; else the interpreter's arithmetic from the first spin.
-template <class A> std::optional<AnyFresh> native_fresh(const Originals& originals)
+template <class A> std::optional<AnySession> native_session(const Originals& originals)
 {
     if (const auto settings = as_native<A>(originals)) {
         try {
-            const Session<A> fresh(*settings);
-            return AnyFresh(std::in_place_type<Fresh<A>>, fresh, fresh);
+            return AnySession(std::in_place_type<Session<A>>, *settings);
         } catch (const NativeOverflow&) {
         }
     }
     return std::nullopt;
 }
 
-AnyFresh fresh_sessions(const Originals& originals)
+AnySession session_of(const Originals& originals)
 {
-    if (auto ints = native_fresh<IntArithmetic>(originals)) {
+    if (auto ints = native_session<IntArithmetic>(originals)) {
         return std::move(*ints);
     }
-    if (auto floats = native_fresh<FloatArithmetic>(originals)) {
+    if (auto floats = native_session<FloatArithmetic>(originals)) {
         return std::move(*floats);
     }
-    const Session<ObjectArithmetic> fresh(originals);
-    return AnyFresh(std::in_place_type<Fresh<ObjectArithmetic>>, fresh, fresh);
+    return AnySession(std::in_place_type<Session<ObjectArithmetic>>, originals);
 }
 
 } // namespace
 
 struct SimulatedSessions::Choice {
     Originals originals;
-    AnyFresh sessions;
+    AnySession session;
 };
 
 SimulatedSessions::SimulatedSessions(Borrowed base_unit, Borrowed initial_balance, Borrowed goal, Borrowed max_loss)
 {
     Originals originals{Ref::own(base_unit), Ref::own(initial_balance), Ref::own(goal), Ref::own(max_loss)};
-    AnyFresh sessions = fresh_sessions(originals);
-    choice_ = std::make_unique<Choice>(Choice{std::move(originals), std::move(sessions)});
+    AnySession session = session_of(originals);
+    choice_ = std::make_unique<Choice>(Choice{std::move(originals), std::move(session)});
 }
 
 SimulatedSessions::~SimulatedSessions() = default;
@@ -284,11 +286,11 @@ SimulatedSessions::~SimulatedSessions() = default;
 bool SimulatedSessions::reaches_goal(Pacer& pacer)
 {
     return std::visit(
-        [&](auto& sessions) {
-            sessions.current = sessions.fresh;
-            return play(sessions.current, choice_->originals, pacer);
+        [&](auto& session) {
+            session.restart();
+            return play(session, choice_->originals, pacer);
         },
-        choice_->sessions);
+        choice_->session);
 }
 
 Ref simulator_body(support::Arguments arguments)
