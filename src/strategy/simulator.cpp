@@ -52,51 +52,25 @@ template <class Arithmetic> struct Settings {
 
 using Originals = Settings<ObjectArithmetic>;
 
-// What the first stake does to the balance. A stake that cannot move it
-// would leave the session playing on forever.
-enum class FirstStake { moves, is_zero, too_small };
-
-template <class A> FirstStake first_stake_of(const Settings<A>& s)
-{
-    if (A::is_zero(s.base_unit)) {
-        return FirstStake::is_zero;
-    }
-    return first_stake_moves<A>(s.base_unit, s.initial_balance) ? FirstStake::moves : FirstStake::too_small;
-}
-
-void refuse(FirstStake first_stake)
-{
-    if (first_stake == FirstStake::is_zero) {
-        support::raise(PyExc_ValueError, "base_unit must not be 0: with no stake the simulated session never ends");
-    }
-    if (first_stake == FirstStake::too_small) {
-        support::raise(PyExc_ValueError, "base_unit is too small: a stake of 18 * base_unit leaves initial_balance "
-                                         "unchanged, so the simulated session never ends");
-    }
-}
-
 template <class A> class Session {
 public:
     using Money = typename A::Money;
 
-    // Native amounts are plain values: the bounds and the first stake are
-    // worked out once, and this throws NativeOverflow when they leave native
-    // range. The interpreter's objects may be of any type, so their
-    // operations run at each use, as in the formulas.
+    // Native bounds are plain values, worked out once; this throws
+    // NativeOverflow when they leave native range. The interpreter's objects
+    // may be of any type, so their operations run at each use, as in the formulas.
     explicit Session(Settings<A> settings)
         : settings_(std::move(settings)), balance_(settings_.initial_balance), progression_(settings_.initial_balance)
     {
         if constexpr (is_native<A>) {
             floor_ = A::subtract(settings_.initial_balance, settings_.max_loss);
             goal_balance_ = A::add(settings_.initial_balance, settings_.goal);
-            first_stake_ = first_stake_of(settings_);
         }
     }
 
     // A session that goes on from another one's state.
-    Session(Settings<A> settings, Money balance, Progression<A> progression, bool started)
-        : settings_(std::move(settings)), balance_(std::move(balance)), progression_(std::move(progression)),
-          started_(started)
+    Session(Settings<A> settings, Money balance, Progression<A> progression)
+        : settings_(std::move(settings)), balance_(std::move(balance)), progression_(std::move(progression))
     {}
 
     // The guard before every spin, in the order written:
@@ -115,15 +89,18 @@ public:
     {
         balance_ = settings_.initial_balance;
         progression_.restart(settings_.initial_balance);
-        started_ = false;
     }
 
-    // Once the guard first holds, before the first draw.
-    void refuse_stake_that_cannot_move_once()
+    // Once the guard first holds, before the first draw: with a stake that
+    // cannot move the balance the session would play on forever.
+    void refuse_stake_that_cannot_move() const
     {
-        if (!started_) {
-            refuse(is_native<A> ? first_stake_ : first_stake_of(settings_));
-            started_ = true;
+        if (A::is_zero(settings_.base_unit)) {
+            support::raise(PyExc_ValueError, "base_unit must not be 0: with no stake the simulated session never ends");
+        }
+        if (!first_stake_moves<A>(settings_.base_unit, settings_.initial_balance)) {
+            support::raise(PyExc_ValueError, "base_unit is too small: a stake of 18 * base_unit leaves initial_balance "
+                                             "unchanged, so the simulated session never ends");
         }
     }
 
@@ -141,7 +118,7 @@ public:
 
     [[nodiscard]] Session<ObjectArithmetic> with_objects(const Originals& originals) const
     {
-        return {originals, A::to_object(balance_), progression_.with_objects(), started_};
+        return {originals, A::to_object(balance_), progression_.with_objects()};
     }
 
 private:
@@ -149,20 +126,11 @@ private:
 
     [[nodiscard]] Money floor() const
     {
-        if constexpr (is_native<A>) {
-            return floor_;
-        } else {
-            return A::subtract(settings_.initial_balance, settings_.max_loss);
-        }
+        return is_native<A> ? floor_ : A::subtract(settings_.initial_balance, settings_.max_loss);
     }
-
     [[nodiscard]] Money goal_balance() const
     {
-        if constexpr (is_native<A>) {
-            return goal_balance_;
-        } else {
-            return A::add(settings_.initial_balance, settings_.goal);
-        }
+        return is_native<A> ? goal_balance_ : A::add(settings_.initial_balance, settings_.goal);
     }
 
     Settings<A> settings_;
@@ -170,12 +138,12 @@ private:
     Progression<A> progression_;
     Money floor_{};
     Money goal_balance_{};
-    FirstStake first_stake_ = FirstStake::moves;
-    bool started_ = false;
 };
 
 // A result drawn before native arithmetic overflowed is played again, once, by
-// the session that goes on with the interpreter's arithmetic.
+// the session that goes on with the interpreter's arithmetic. Its refusal
+// before the first draw repeats that of the native session, on the same
+// plain numbers, with the same verdict.
 template <class A> bool play_to_end(Session<A>& session, Ref& pending_result, Pacer& pacer)
 {
     if (pending_result) {
@@ -185,7 +153,7 @@ template <class A> bool play_to_end(Session<A>& session, Ref& pending_result, Pa
     if (!session.may_play()) {
         return session.reached_goal();
     }
-    session.refuse_stake_that_cannot_move_once();
+    session.refuse_stake_that_cannot_move();
     do {
         pacer.tick();
         pending_result = host_interface::percentages::spin_wheel();
@@ -243,28 +211,21 @@ template <class A> std::optional<Settings<A>> as_native(const Originals& o)
 
 using AnySession = std::variant<Session<IntArithmetic>, Session<FloatArithmetic>, Session<ObjectArithmetic>>;
 
-// A native session when every argument fits one native form and the bounds
-// stay in its range; else the interpreter's arithmetic from the first spin.
-template <class A> std::optional<AnySession> native_session(const Originals& originals)
-{
-    if (const auto settings = as_native<A>(originals)) {
-        try {
-            return AnySession(std::in_place_type<Session<A>>, *settings);
-        } catch (const NativeOverflow&) {
-        }
-    }
-    return std::nullopt;
-}
-
+// Native arithmetic when every argument fits one native form, the
+// interpreter's otherwise, or when the bounds leave native range: that would
+// send every session there before its first spin.
 AnySession session_of(const Originals& originals)
 {
-    if (auto ints = native_session<IntArithmetic>(originals)) {
-        return std::move(*ints);
+    try {
+        if (const auto ints = as_native<IntArithmetic>(originals)) {
+            return Session<IntArithmetic>(*ints);
+        }
+        if (const auto floats = as_native<FloatArithmetic>(originals)) {
+            return Session<FloatArithmetic>(*floats);
+        }
+    } catch (const NativeOverflow&) {
     }
-    if (auto floats = native_session<FloatArithmetic>(originals)) {
-        return std::move(*floats);
-    }
-    return AnySession(std::in_place_type<Session<ObjectArithmetic>>, originals);
+    return Session<ObjectArithmetic>(originals);
 }
 
 } // namespace
