@@ -24,7 +24,7 @@ constexpr std::uint32_t most_turns_per_pause = 1024;
 // interval lets the ask come first, and then the release hands the lock over.
 std::chrono::microseconds release_interval()
 {
-    return std::chrono::microseconds(_PyEval_GetSwitchInterval() * 3 / 2);
+    return std::chrono::microseconds(static_cast<std::chrono::microseconds::rep>(_PyEval_GetSwitchInterval() * 3 / 2));
 }
 
 } // namespace
@@ -52,8 +52,8 @@ void Pacer::pause()
     last_pause_ = now;
     support::check_status(PyErr_CheckSignals());
     if (now - last_release_ >= release_interval()) {
-        Py_BEGIN_ALLOW_THREADS
-        Py_END_ALLOW_THREADS
+        PyThreadState* const thread = PyEval_SaveThread();
+        PyEval_RestoreThread(thread);
         last_release_ = Clock::now();
     }
 }
