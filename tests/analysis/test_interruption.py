@@ -12,11 +12,11 @@ import pytest
 pytestmark = pytest.mark.skipif(not hasattr(signal, "setitimer"), reason="needs interval timers")
 
 # With a wheel that alternates a loss and a win the balance climbs by 18 every
-# two spins: reaching this goal takes tens of millions of spins.
-LONG = (1, 1000, 10**9, 500)
+# two spins: one session to a goal of 10**9 takes about 10**8 spins, 10000 to a
+# goal of 150000 about as many. Either call lasts seconds if nothing stops it.
 CALLS = {
-    "simulator": lambda quillan: quillan.Quillan_Simulator(*LONG),
-    "estimate": lambda quillan: quillan.Quillan_Percentage(*LONG, "player", True),
+    "simulator": lambda quillan: quillan.Quillan_Simulator(1, 1000, 10**9, 500),
+    "estimate": lambda quillan: quillan.Quillan_Percentage(1, 1000, 150000, 500, "player", True),
 }
 
 

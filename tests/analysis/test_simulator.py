@@ -2,6 +2,7 @@
 
 import re
 import types
+from decimal import Decimal
 
 import pytest
 
@@ -70,6 +71,33 @@ def test_a_zero_base_unit_is_refused_before_any_spin(quillan, scripted_wheel, ze
     with pytest.raises(ValueError, match="base_unit must not be 0"):
         quillan.Quillan_Simulator(zero, 1000, 100, 500)
     assert wheel.drawn == []
+
+
+@pytest.mark.parametrize(
+    "base_unit, initial_balance",
+    [(1e-300, 1000.0), (1e-300, 1000), (Decimal("1e-30"), Decimal(1000)), (1e-15, 1000.0)],
+)
+def test_a_first_stake_that_leaves_the_balance_unchanged_is_refused_before_any_spin(quillan, scripted_wheel,
+                                                                                   base_unit, initial_balance):
+    wheel = scripted_wheel([])
+    message = "^base_unit is too small: a stake of 18 \\* base_unit leaves initial_balance unchanged, so the simulated"
+    for call in (quillan.Quillan_Simulator, lambda *money: quillan.Quillan_Percentage(*money, "player", True)):
+        with pytest.raises(ValueError, match=message):
+            call(base_unit, initial_balance, 100, 500)
+    assert wheel.drawn == []
+
+
+@pytest.mark.parametrize("settings", [(1e-13, 1000.0, 1.0, 1e-11), (1e-12, 1000, 1, 1e-10), (1e-300, 1000.0, 0, 500)])
+def test_a_tiny_stake_that_moves_the_balance_still_plays(quillan, scripted_wheel, monkeypatch, settings):
+    from tools import reference
+
+    spins = [LOSS, WIN, LOSS, LOSS, WIN, WIN] * 5
+    expected_wheel = iter(spins)
+    monkeypatch.setattr(reference, "Percentages", types.SimpleNamespace(spin_wheel=expected_wheel.__next__))
+    expected = reference.Quillan_Simulator(*settings)
+    wheel = scripted_wheel(spins)
+    assert quillan.Quillan_Simulator(*settings) == expected
+    assert len(wheel.drawn) == len(spins) - sum(1 for _ in expected_wheel)
 
 
 @pytest.mark.parametrize(
