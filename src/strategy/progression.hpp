@@ -22,9 +22,9 @@ public:
     [[nodiscard]] const Multiplier& multiplier() const { return fibonacci_[index_]; }
 
     // The balance after a won bet: the payout of 36 times the stake per
-    // number is added in place (`+=`), both rounded to cents; a new high or a second win in a
-    // row resets the progression, a single win steps it back. Nothing changes
-    // when the arithmetic throws.
+    // number is added in place (`+=`), both rounded to cents; a new high or a
+    // second win in a row resets the progression, a single win steps it back.
+    // Nothing changes when the arithmetic throws.
     Money win(const Money& balance_after_stake, const Money& base_unit)
     {
         const Money payout = Arithmetic::round_cents(Arithmetic::stake(36, multiplier(), base_unit));

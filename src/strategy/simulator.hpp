@@ -23,6 +23,7 @@ public:
     // Plays one session from the start: whether it reached its goal ("yes").
     bool reaches_goal(Pacer& pacer);
 
+    // The arithmetic chosen for the arguments, and its session.
     struct Choice;
 
 private:
