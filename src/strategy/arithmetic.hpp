@@ -14,8 +14,10 @@
 #include "strategy/rounding.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
+#include "support/compiler.hpp"
 #include "support/error.hpp"
 #include "support/frame.hpp"
+#include "support/numbers.hpp"
 
 #include <cstdint>
 
@@ -30,36 +32,36 @@ struct IntArithmetic {
     static Money add(Money a, Money b)
     {
         Money sum = 0;
-        refuse_overflow(__builtin_add_overflow(a, b, &sum));
+        refuse_overflow(support::add_overflows(a, b, sum));
         return sum;
     }
     static Money subtract(Money a, Money b)
     {
         Money difference = 0;
-        refuse_overflow(__builtin_sub_overflow(a, b, &difference));
+        refuse_overflow(support::subtract_overflows(a, b, difference));
         return difference;
     }
     static Money multiply(std::int64_t a, std::int64_t b)
     {
         std::int64_t product = 0;
-        refuse_overflow(__builtin_mul_overflow(a, b, &product));
+        refuse_overflow(support::multiply_overflows(a, b, product));
         return product;
     }
-    static Multiplier times(std::int64_t factor, Multiplier multiplier) { return multiply(factor, multiplier); }
+    static Money add_in_place(Money a, Money b) { return add(a, b); }
     static Money stake(std::int64_t factor, Multiplier multiplier, Money base)
     {
-        return multiply(times(factor, multiplier), base);
+        return multiply(multiply(factor, multiplier), base);
     }
     static Money round_cents(Money amount) { return amount; }
     static bool at_least(Money a, Money b) { return a >= b; }
     static bool below(Money a, Money b) { return a < b; }
     static bool above(Money a, Money b) { return a > b; }
+    static bool equal(Money a, Money b) { return a == b; }
     static bool is_zero(Money a) { return a == 0; }
 
-    static Multiplier sum(Multiplier a, Multiplier b) { return add(a, b); }
     static Multiplier multiplier(int value) { return value; }
 
-    static support::Ref to_object(std::int64_t value) { return support::check(PyLong_FromLongLong(value)); }
+    static support::Ref to_object(std::int64_t value) { return support::make_int(value); }
 
 private:
     static void refuse_overflow(bool overflowed)
@@ -75,23 +77,25 @@ struct FloatArithmetic {
     using Multiplier = std::int64_t;
 
     static Money add(Money a, Money b) { return a + b; }
+    static Multiplier add(Multiplier a, Multiplier b) { return IntArithmetic::add(a, b); }
     static Money subtract(Money a, Money b) { return a - b; }
+    static Money add_in_place(Money a, Money b) { return a + b; }
     static Money stake(std::int64_t factor, Multiplier multiplier, Money base)
     {
         // The int product is converted to float by rounding to nearest, as the interpreter does.
-        return static_cast<double>(IntArithmetic::times(factor, multiplier)) * base;
+        return static_cast<double>(IntArithmetic::multiply(factor, multiplier)) * base;
     }
     static Money round_cents(Money amount) { return round_to_cents(amount); }
     static bool at_least(Money a, Money b) { return a >= b; }
     static bool below(Money a, Money b) { return a < b; }
     static bool above(Money a, Money b) { return a > b; }
+    static bool equal(Money a, Money b) { return a == b; }
     static bool is_zero(Money a) { return a == 0.0; }
 
-    static Multiplier sum(Multiplier a, Multiplier b) { return IntArithmetic::add(a, b); }
     static Multiplier multiplier(int value) { return value; }
 
-    static support::Ref to_object(double value) { return support::check(PyFloat_FromDouble(value)); }
-    static support::Ref to_object(std::int64_t value) { return IntArithmetic::to_object(value); }
+    static support::Ref to_object(double value) { return support::make_float(value); }
+    static support::Ref to_object(std::int64_t value) { return support::make_int(value); }
 };
 
 struct ObjectArithmetic {
@@ -102,25 +106,27 @@ struct ObjectArithmetic {
 
     static Ref add(Borrowed a, Borrowed b) { return support::check(PyNumber_Add(a.get(), b.get())); }
     static Ref subtract(Borrowed a, Borrowed b) { return support::check(PyNumber_Subtract(a.get(), b.get())); }
+    // `a += b`: a type with its own in-place addition is asked first, as the interpreter does.
+    static Ref add_in_place(Borrowed a, Borrowed b) { return support::check(PyNumber_InPlaceAdd(a.get(), b.get())); }
     static Ref stake(long factor, Borrowed multiplier, Borrowed base)
     {
-        const Ref units = support::check(PyNumber_Multiply(small_int(factor).get(), multiplier.get()));
+        const Ref units = support::check(PyNumber_Multiply(support::make_int(factor).get(), multiplier.get()));
         return support::check(PyNumber_Multiply(units.get(), base.get()));
     }
     // The built-in round taken at load, with two digits.
     static Ref round_cents(Borrowed amount)
     {
-        return support::call(support::captured_builtin("round"), amount, small_int(2));
+        return support::call(support::captured_builtin("round"), amount, support::make_int(2));
     }
     static bool at_least(Borrowed a, Borrowed b) { return support::compares(a, Py_GE, b); }
     static bool below(Borrowed a, Borrowed b) { return support::compares(a, Py_LT, b); }
     static bool above(Borrowed a, Borrowed b) { return support::compares(a, Py_GT, b); }
-    static bool is_zero(Borrowed a) { return support::equal(a, small_int(0)); }
+    static bool equal(Borrowed a, Borrowed b) { return support::equal(a, b); }
+    static bool is_zero(Borrowed a) { return support::equal(a, support::make_int(0)); }
 
-    static Ref sum(Borrowed a, Borrowed b) { return add(a, b); }
-    static Ref multiplier(int value) { return small_int(value); }
+    static Ref multiplier(int value) { return support::make_int(value); }
 
-    static Ref small_int(long value) { return support::check(PyLong_FromLong(value)); }
+    static Ref small_int(long value) { return support::make_int(value); }
 };
 
 } // namespace strategy

@@ -4,6 +4,7 @@
 #include "strategy/simulator.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
+#include "support/numbers.hpp"
 
 namespace strategy {
 
@@ -14,8 +15,12 @@ using support::Ref;
 
 constexpr long repetition = 10000;
 
-bool answers_yes(Borrowed simulator_now, support::Arguments money)
+// A simulator written in C runs no Python code that would let signals and
+// other threads in, so each call of one is a turn of the pacer; the module's
+// own sessions count their spins themselves.
+bool answers_yes(Borrowed simulator_now, support::Arguments money, Pacer& pacer)
 {
+    pacer.tick();
     const Ref answer = support::call(simulator_now, money[0], money[1], money[2], money[3]);
     return support::equal(answer, support::str<"yes">());
 }
@@ -24,7 +29,7 @@ bool answers_yes(Borrowed simulator_now, support::Arguments money)
 // simulator is run natively, which is the same as calling it. Every run pays
 // for this lookup, so the binding is read straight from the namespace (the
 // builtins only when it is missing there) and borrowed while it is only compared.
-bool run_reaches_goal(support::Arguments money, SimulatedSessions& own_sessions)
+bool run_reaches_goal(support::Arguments money, SimulatedSessions& own_sessions, Pacer& pacer)
 {
     PyObject* bound =
         PyDict_GetItemWithError(support::current_module().globals().get(), support::str<"Quillan_Simulator">().get());
@@ -32,12 +37,12 @@ bool run_reaches_goal(support::Arguments money, SimulatedSessions& own_sessions)
         if (PyErr_Occurred()) {
             support::throw_python_error();
         }
-        return answers_yes(support::global<"Quillan_Simulator">(), money);
+        return answers_yes(support::global<"Quillan_Simulator">(), money, pacer);
     }
     if (support::is_function<frame, simulator>(bound)) {
-        return own_sessions.reaches_goal();
+        return own_sessions.reaches_goal(pacer);
     }
-    return answers_yes(Ref::own(bound), money);
+    return answers_yes(Ref::own(bound), money, pacer);
 }
 
 } // namespace
@@ -50,11 +55,12 @@ Ref estimate_body(support::Arguments arguments)
     }
     const support::Arguments money = arguments.first(4);
     SimulatedSessions own_sessions(money[0], money[1], money[2], money[3]);
+    Pacer pacer;
     long result = 0;
     for (long run = 0; run < repetition; ++run) {
-        result += run_reaches_goal(money, own_sessions) ? 1 : 0;
+        result += run_reaches_goal(money, own_sessions, pacer) ? 1 : 0;
     }
-    return support::check(PyFloat_FromDouble(static_cast<double>(result * 100) / static_cast<double>(repetition)));
+    return support::make_float(static_cast<double>(result * 100) / static_cast<double>(repetition));
 }
 
 } // namespace strategy

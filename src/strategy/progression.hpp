@@ -22,13 +22,13 @@ public:
     [[nodiscard]] const Multiplier& multiplier() const { return fibonacci_[index_]; }
 
     // The balance after a won bet: the payout of 36 times the stake per
-    // number is added, both rounded to cents; a new high or a second win in a
-    // row resets the progression, a single win steps it back. Nothing changes
-    // when the arithmetic throws.
+    // number is added in place (`+=`), both rounded to cents; a new high or a
+    // second win in a row resets the progression, a single win steps it back.
+    // Nothing changes when the arithmetic throws.
     Money win(const Money& balance_after_stake, const Money& base_unit)
     {
         const Money payout = Arithmetic::round_cents(Arithmetic::stake(36, multiplier(), base_unit));
-        Money balance = Arithmetic::round_cents(Arithmetic::add(balance_after_stake, payout));
+        Money balance = Arithmetic::round_cents(Arithmetic::add_in_place(balance_after_stake, payout));
         ++successive_wins_;
         if (Arithmetic::above(balance, high_water_)) {
             high_water_ = balance;
@@ -47,11 +47,18 @@ public:
     void lose()
     {
         if (index_ + 1 >= fibonacci_.size()) {
-            Multiplier next = Arithmetic::sum(fibonacci_.back(), fibonacci_[fibonacci_.size() - 2]);
+            Multiplier next = Arithmetic::add(fibonacci_.back(), fibonacci_[fibonacci_.size() - 2]);
             fibonacci_.push_back(std::move(next));
         }
         successive_wins_ = 0;
         ++index_;
+    }
+
+    // As a fresh progression from `starting_balance`, keeping the list's storage.
+    void restart(const Money& starting_balance)
+    {
+        high_water_ = starting_balance;
+        reset();
     }
 
     [[nodiscard]] std::size_t index() const noexcept { return index_; }
@@ -109,5 +116,16 @@ private:
     std::size_t index_ = 0;
     int successive_wins_ = 0;
 };
+
+// Whether the first stake, 18 * base_unit, moves the starting balance: the
+// interpreter's `initial_balance - 18 * base_unit == initial_balance` is false.
+// A stake below the balance's precision leaves it unchanged, as no stake at
+// all would, and a session would play on without its balance ever moving.
+template <class Arithmetic, class Amount> bool first_stake_moves(const Amount& base_unit, const Amount& initial_balance)
+{
+    const auto after_stake =
+        Arithmetic::subtract(initial_balance, Arithmetic::stake(18, Arithmetic::multiplier(1), base_unit));
+    return !Arithmetic::equal(after_stake, initial_balance);
+}
 
 } // namespace strategy

@@ -3,13 +3,13 @@
 #include "host_interface/percentages.hpp"
 #include "strategy/arithmetic.hpp"
 #include "strategy/progression.hpp"
+#include "support/compiler.hpp"
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace strategy {
 
@@ -20,11 +20,10 @@ using support::Ref;
 
 // A result that is not a plain int is compared with 1 and 18 as the interpreter
 // compares it. Out of line, so that the test of a plain int fits in the spin loop.
-[[gnu::noinline]] bool is_winning_object(Borrowed result)
+SUPPORT_NOINLINE bool is_winning_object(Borrowed result)
 {
-    const Ref one = ObjectArithmetic::small_int(1);
-    const Ref eighteen = ObjectArithmetic::small_int(18);
-    return support::compares(one, Py_LE, result) && support::compares(result, Py_LE, eighteen);
+    return support::compares(support::make_int(1), Py_LE, result) &&
+           support::compares(result, Py_LE, support::make_int(18));
 }
 
 // A spin is won when 1 <= result <= 18.
@@ -42,6 +41,8 @@ bool is_winning_number(Borrowed result)
     return value >= 1 && value <= 18;
 }
 
+template <class Arithmetic> constexpr bool is_native = !std::is_same_v<Arithmetic, ObjectArithmetic>;
+
 template <class Arithmetic> struct Settings {
     typename Arithmetic::Money base_unit;
     typename Arithmetic::Money initial_balance;
@@ -49,77 +50,58 @@ template <class Arithmetic> struct Settings {
     typename Arithmetic::Money max_loss;
 };
 
-// The lowest balance a lost stake may leave (initial_balance - max_loss) and
-// the balance that reaches the goal (initial_balance + goal). Native amounts
-// are plain values, worked out once; the interpreter's objects may be of any
-// type, so their operations run at each use, as they would in the interpreter.
-template <class Arithmetic> class Bounds {
+using Originals = Settings<ObjectArithmetic>;
+
+template <class A> class Session {
 public:
-    using Money = typename Arithmetic::Money;
-
-    explicit Bounds(const Settings<Arithmetic>& s)
-        : floor_(Arithmetic::subtract(s.initial_balance, s.max_loss)),
-          goal_balance_(Arithmetic::add(s.initial_balance, s.goal))
-    {}
-
-    [[nodiscard]] Money floor(const Settings<Arithmetic>& /*settings*/) const { return floor_; }
-    [[nodiscard]] Money goal_balance(const Settings<Arithmetic>& /*settings*/) const { return goal_balance_; }
-
-private:
-    Money floor_;
-    Money goal_balance_;
-};
-
-template <> class Bounds<ObjectArithmetic> {
-public:
-    explicit Bounds(const Settings<ObjectArithmetic>& /*settings*/) {}
-
-    static Ref floor(const Settings<ObjectArithmetic>& s)
-    {
-        return ObjectArithmetic::subtract(s.initial_balance, s.max_loss);
-    }
-    static Ref goal_balance(const Settings<ObjectArithmetic>& s)
-    {
-        return ObjectArithmetic::add(s.initial_balance, s.goal);
-    }
-};
-
-template <class Arithmetic> class SimulatedSession {
-public:
-    using A = Arithmetic;
     using Money = typename A::Money;
 
-    // Native arithmetic throws NativeOverflow here when the bounds leave its range.
-    explicit SimulatedSession(Settings<A> settings)
-        : settings_(std::move(settings)), bounds_(settings_), balance_(settings_.initial_balance),
-          progression_(settings_.initial_balance)
-    {}
-
-    SimulatedSession(Settings<A> settings, Money balance, Progression<A> progression, bool started)
-        : settings_(std::move(settings)), bounds_(settings_), balance_(std::move(balance)),
-          progression_(std::move(progression)), started_(started)
-    {}
-
-    // The guard before every spin: the whole stake can still be lost without
-    // going below the floor, and the goal is not reached yet.
-    [[nodiscard]] bool may_play() const
+    // Native bounds are plain values, worked out once; this throws
+    // NativeOverflow when they leave native range. The interpreter's objects
+    // may be of any type, so their operations run at each use, as in the formulas.
+    explicit Session(Settings<A> settings)
+        : settings_(std::move(settings)), balance_(settings_.initial_balance), progression_(settings_.initial_balance)
     {
-        return A::at_least(balance_, A::add(bounds_.floor(settings_), stake())) &&
-               A::below(balance_, bounds_.goal_balance(settings_));
+        if constexpr (is_native<A>) {
+            floor_ = A::subtract(settings_.initial_balance, settings_.max_loss);
+            goal_balance_ = A::add(settings_.initial_balance, settings_.goal);
+        }
     }
 
-    [[nodiscard]] bool reached_goal() const { return A::at_least(balance_, bounds_.goal_balance(settings_)); }
+    // A session that goes on from another one's state.
+    Session(Settings<A> settings, Money balance, Progression<A> progression)
+        : settings_(std::move(settings)), balance_(std::move(balance)), progression_(std::move(progression))
+    {}
 
-    // With a zero base unit every stake is zero and the guard would hold forever.
-    void refuse_zero_base_unit_once()
+    // The guard before every spin, in the order written:
+    // balance >= (initial_balance - max_loss) + 18 * multiplier * base_unit and balance < initial_balance + goal
+    [[nodiscard]] bool may_play() const
     {
-        if (started_) {
-            return;
-        }
+        const Money floor = this->floor();
+        const Money lowest_before_stake = A::add(floor, stake());
+        return A::at_least(balance_, lowest_before_stake) && A::below(balance_, goal_balance());
+    }
+
+    [[nodiscard]] bool reached_goal() const { return A::at_least(balance_, goal_balance()); }
+
+    // As a fresh session; the progression's list keeps the storage it grew in earlier sessions.
+    void restart()
+    {
+        balance_ = settings_.initial_balance;
+        progression_.restart(settings_.initial_balance);
+    }
+
+    // Once the guard first holds, before the first draw: with a stake that
+    // cannot move the balance the session would play on forever.
+    void refuse_stake_that_cannot_move() const
+    {
         if (A::is_zero(settings_.base_unit)) {
             support::raise(PyExc_ValueError, "base_unit must not be 0: with no stake the simulated session never ends");
         }
-        started_ = true;
+        if (!first_stake_moves<A>(settings_.base_unit, settings_.initial_balance)) {
+            support::raise(PyExc_ValueError, "base_unit is too small: a stake of 18 * base_unit leaves initial_balance "
+                                             "unchanged, so the simulated session never ends");
+        }
     }
 
     // The stake is taken after the draw; nothing changes when the arithmetic throws.
@@ -134,199 +116,149 @@ public:
         }
     }
 
-    [[nodiscard]] SimulatedSession<ObjectArithmetic> with_objects(const Settings<ObjectArithmetic>& originals) const
+    [[nodiscard]] Session<ObjectArithmetic> with_objects(const Originals& originals) const
     {
-        return {originals, A::to_object(balance_), progression_.with_objects(), started_};
+        return {originals, A::to_object(balance_), progression_.with_objects()};
     }
 
 private:
     [[nodiscard]] Money stake() const { return A::stake(18, progression_.multiplier(), settings_.base_unit); }
 
+    [[nodiscard]] Money floor() const
+    {
+        return is_native<A> ? floor_ : A::subtract(settings_.initial_balance, settings_.max_loss);
+    }
+    [[nodiscard]] Money goal_balance() const
+    {
+        return is_native<A> ? goal_balance_ : A::add(settings_.initial_balance, settings_.goal);
+    }
+
     Settings<A> settings_;
-    Bounds<A> bounds_;
     Money balance_;
     Progression<A> progression_;
-    bool started_ = false;
+    Money floor_{};
+    Money goal_balance_{};
 };
 
-template <class Arithmetic> bool play_to_end(SimulatedSession<Arithmetic>& session, Ref& pending_result)
+// A result drawn before native arithmetic overflowed is played again, once, by
+// the session that goes on with the interpreter's arithmetic. Its refusal
+// before the first draw repeats that of the native session, on the same
+// plain numbers, with the same verdict.
+template <class A> bool play_to_end(Session<A>& session, Ref& pending_result, Pacer& pacer)
 {
     if (pending_result) {
         session.play(pending_result);
         pending_result.reset();
     }
-    while (session.may_play()) {
-        session.refuse_zero_base_unit_once();
+    if (!session.may_play()) {
+        return session.reached_goal();
+    }
+    session.refuse_stake_that_cannot_move();
+    do {
+        pacer.tick();
         pending_result = host_interface::percentages::spin_wheel();
         session.play(pending_result);
         pending_result.reset();
-    }
+    } while (session.may_play());
     return session.reached_goal();
 }
 
-// Plays with native arithmetic; when an int leaves 64 bits, the same session
-// goes on with interpreter arithmetic from the state before the failed step.
-template <class Arithmetic>
-bool play_natively(SimulatedSession<Arithmetic>& session, const Settings<ObjectArithmetic>& originals)
+// Native arithmetic goes on with the interpreter's from the state before the
+// step that left its range.
+template <class A> bool play(Session<A>& session, const Originals& originals, Pacer& pacer)
 {
     Ref pending_result;
-    try {
-        return play_to_end(session, pending_result);
-    } catch (const NativeOverflow&) {
-        SimulatedSession<ObjectArithmetic> lifted = session.with_objects(originals);
-        return play_to_end(lifted, pending_result);
-    }
-}
-
-std::optional<Settings<IntArithmetic>> as_ints(const Settings<ObjectArithmetic>& s)
-{
-    Settings<IntArithmetic> ints{};
-    std::int64_t* targets[] = {&ints.base_unit, &ints.initial_balance, &ints.goal, &ints.max_loss};
-    const Borrowed sources[] = {s.base_unit, s.initial_balance, s.goal, s.max_loss};
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (!PyLong_CheckExact(sources[i].get())) {
-            return std::nullopt;
+    if constexpr (is_native<A>) {
+        try {
+            return play_to_end(session, pending_result, pacer);
+        } catch (const NativeOverflow&) {
+            Session<ObjectArithmetic> lifted = session.with_objects(originals);
+            return play_to_end(lifted, pending_result, pacer);
         }
-        int overflow = 0;
-        *targets[i] = PyLong_AsLongLongAndOverflow(sources[i].get(), &overflow);
-        if (overflow != 0) {
-            return std::nullopt;
-        }
+    } else {
+        return play_to_end(session, pending_result, pacer);
     }
-    return ints;
 }
 
-std::optional<Settings<FloatArithmetic>> as_floats(const Settings<ObjectArithmetic>& s)
+bool to_native(Borrowed value, std::int64_t& target)
 {
-    for (Borrowed value :
-         {Borrowed(s.base_unit), Borrowed(s.initial_balance), Borrowed(s.goal), Borrowed(s.max_loss)}) {
-        if (!PyFloat_CheckExact(value.get())) {
-            return std::nullopt;
-        }
+    int overflow = 0;
+    if (PyLong_CheckExact(value.get())) {
+        target = PyLong_AsLongLongAndOverflow(value.get(), &overflow);
+        return overflow == 0;
     }
-    return Settings<FloatArithmetic>{PyFloat_AS_DOUBLE(s.base_unit.get()), PyFloat_AS_DOUBLE(s.initial_balance.get()),
-                                     PyFloat_AS_DOUBLE(s.goal.get()), PyFloat_AS_DOUBLE(s.max_loss.get())};
+    return false;
 }
 
-// Calls `use` with the arguments in the first arithmetic their types allow:
-// native ints, native floats, else the interpreter's.
-template <class Use> auto in_own_arithmetic(const Settings<ObjectArithmetic>& originals, Use&& use)
+bool to_native(Borrowed value, double& target)
 {
-    if (auto ints = as_ints(originals)) {
-        return use(*ints);
+    if (PyFloat_CheckExact(value.get())) {
+        target = PyFloat_AS_DOUBLE(value.get());
+        return true;
     }
-    if (auto floats = as_floats(originals)) {
-        return use(*floats);
-    }
-    return use(originals);
+    return false;
 }
 
-template <class Arithmetic> constexpr bool is_native = !std::is_same_v<Arithmetic, ObjectArithmetic>;
+template <class A> std::optional<Settings<A>> as_native(const Originals& o)
+{
+    Settings<A> s{};
+    if (to_native(o.base_unit, s.base_unit) && to_native(o.initial_balance, s.initial_balance) &&
+        to_native(o.goal, s.goal) && to_native(o.max_loss, s.max_loss)) {
+        return s;
+    }
+    return std::nullopt;
+}
 
-// A fresh native session, unless its bounds leave native range: that would
-// send it to interpreter arithmetic before its first spin, so it starts there.
-template <class Arithmetic>
-std::optional<SimulatedSession<Arithmetic>> native_session(const Settings<Arithmetic>& settings)
+using AnySession = std::variant<Session<IntArithmetic>, Session<FloatArithmetic>, Session<ObjectArithmetic>>;
+
+// Native arithmetic when every argument fits one native form, the
+// interpreter's otherwise, or when the bounds leave native range: that would
+// send every session there before its first spin.
+AnySession session_of(const Originals& originals)
 {
     try {
-        return SimulatedSession<Arithmetic>(settings);
-    } catch (const NativeOverflow&) {
-        return std::nullopt;
-    }
-}
-
-template <class Arithmetic>
-bool play_one(const Settings<Arithmetic>& settings, const Settings<ObjectArithmetic>& originals)
-{
-    if constexpr (is_native<Arithmetic>) {
-        if (auto session = native_session(settings)) {
-            return play_natively(*session, originals);
+        if (const auto ints = as_native<IntArithmetic>(originals)) {
+            return Session<IntArithmetic>(*ints);
         }
+        if (const auto floats = as_native<FloatArithmetic>(originals)) {
+            return Session<FloatArithmetic>(*floats);
+        }
+    } catch (const NativeOverflow&) {
     }
-    SimulatedSession<ObjectArithmetic> session(originals);
-    Ref no_pending_result;
-    return play_to_end(session, no_pending_result);
+    return Session<ObjectArithmetic>(originals);
 }
 
 } // namespace
 
-class SimulatedSessions::Player {
-public:
-    Player() = default;
-    virtual ~Player() = default;
-    Player(const Player&) = delete;
-    Player& operator=(const Player&) = delete;
-
-    virtual bool reaches_goal() = 0;
+struct SimulatedSessions::Choice {
+    Originals originals;
+    AnySession session;
 };
-
-namespace {
-
-// Each session starts as a copy of the fresh one, so the progression's list
-// keeps the storage it grew in earlier sessions.
-template <class Arithmetic> class NativePlayer final : public SimulatedSessions::Player {
-public:
-    NativePlayer(SimulatedSession<Arithmetic> fresh, Settings<ObjectArithmetic> originals)
-        : originals_(std::move(originals)), fresh_(std::move(fresh)), session_(fresh_)
-    {}
-
-    bool reaches_goal() override
-    {
-        session_ = fresh_;
-        return play_natively(session_, originals_);
-    }
-
-private:
-    Settings<ObjectArithmetic> originals_;
-    const SimulatedSession<Arithmetic> fresh_;
-    SimulatedSession<Arithmetic> session_;
-};
-
-class ObjectPlayer final : public SimulatedSessions::Player {
-public:
-    explicit ObjectPlayer(Settings<ObjectArithmetic> originals) : originals_(std::move(originals)) {}
-
-    bool reaches_goal() override { return play_one(originals_, originals_); }
-
-private:
-    Settings<ObjectArithmetic> originals_;
-};
-
-template <class Arithmetic>
-std::unique_ptr<SimulatedSessions::Player> player_of(const Settings<Arithmetic>& settings,
-                                                     const Settings<ObjectArithmetic>& originals)
-{
-    if constexpr (is_native<Arithmetic>) {
-        if (auto fresh = native_session(settings)) {
-            return std::make_unique<NativePlayer<Arithmetic>>(std::move(*fresh), originals);
-        }
-    }
-    return std::make_unique<ObjectPlayer>(originals);
-}
-
-Settings<ObjectArithmetic> originals_of(Borrowed base_unit, Borrowed initial_balance, Borrowed goal, Borrowed max_loss)
-{
-    return {Ref::own(base_unit), Ref::own(initial_balance), Ref::own(goal), Ref::own(max_loss)};
-}
-
-} // namespace
 
 SimulatedSessions::SimulatedSessions(Borrowed base_unit, Borrowed initial_balance, Borrowed goal, Borrowed max_loss)
 {
-    const Settings<ObjectArithmetic> originals = originals_of(base_unit, initial_balance, goal, max_loss);
-    player_ = in_own_arithmetic(originals, [&](const auto& settings) { return player_of(settings, originals); });
+    Originals originals{Ref::own(base_unit), Ref::own(initial_balance), Ref::own(goal), Ref::own(max_loss)};
+    AnySession session = session_of(originals);
+    choice_ = std::make_unique<Choice>(Choice{std::move(originals), std::move(session)});
 }
 
 SimulatedSessions::~SimulatedSessions() = default;
 
-bool SimulatedSessions::reaches_goal() { return player_->reaches_goal(); }
+bool SimulatedSessions::reaches_goal(Pacer& pacer)
+{
+    return std::visit(
+        [&](auto& session) {
+            session.restart();
+            return play(session, choice_->originals, pacer);
+        },
+        choice_->session);
+}
 
 Ref simulator_body(support::Arguments arguments)
 {
-    const Settings<ObjectArithmetic> originals = originals_of(arguments[0], arguments[1], arguments[2], arguments[3]);
-    const bool reached =
-        in_own_arithmetic(originals, [&](const auto& settings) { return play_one(settings, originals); });
-    return Ref::own(reached ? support::str<"yes">() : support::str<"no">());
+    SimulatedSessions sessions(arguments[0], arguments[1], arguments[2], arguments[3]);
+    Pacer pacer;
+    return Ref::own(sessions.reaches_goal(pacer) ? support::str<"yes">() : support::str<"no">());
 }
 
 } // namespace strategy

@@ -1,6 +1,7 @@
-// One simulated session of the stake progression against the host's wheel.
+// Simulated sessions of the stake progression against the host's wheel.
 #pragma once
 
+#include "strategy/pacing.hpp"
 #include "support/function.hpp"
 
 #include <memory>
@@ -20,12 +21,13 @@ public:
     SimulatedSessions& operator=(const SimulatedSessions&) = delete;
 
     // Plays one session from the start: whether it reached its goal ("yes").
-    bool reaches_goal();
+    bool reaches_goal(Pacer& pacer);
 
-    class Player;
+    // The arithmetic chosen for the arguments, and its session.
+    struct Choice;
 
 private:
-    std::unique_ptr<Player> player_;
+    std::unique_ptr<Choice> choice_;
 };
 
 support::Ref simulator_body(support::Arguments arguments);

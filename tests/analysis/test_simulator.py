@@ -1,5 +1,9 @@
 """One simulated session of the stake progression, on scripted spins."""
 
+import re
+import types
+from decimal import Decimal
+
 import pytest
 
 LOSS, WIN = 19, 1
@@ -70,6 +74,33 @@ def test_a_zero_base_unit_is_refused_before_any_spin(quillan, scripted_wheel, ze
 
 
 @pytest.mark.parametrize(
+    "base_unit, initial_balance",
+    [(1e-300, 1000.0), (1e-300, 1000), (Decimal("1e-30"), Decimal(1000)), (1e-15, 1000.0)],
+)
+def test_a_first_stake_that_leaves_the_balance_unchanged_is_refused_before_any_spin(quillan, scripted_wheel,
+                                                                                   base_unit, initial_balance):
+    wheel = scripted_wheel([])
+    message = "^base_unit is too small: a stake of 18 \\* base_unit leaves initial_balance unchanged, so the simulated"
+    for call in (quillan.Quillan_Simulator, lambda *money: quillan.Quillan_Percentage(*money, "player", True)):
+        with pytest.raises(ValueError, match=message):
+            call(base_unit, initial_balance, 100, 500)
+    assert wheel.drawn == []
+
+
+@pytest.mark.parametrize("settings", [(1e-13, 1000.0, 1.0, 1e-11), (1e-12, 1000, 1, 1e-10), (1e-300, 1000.0, 0, 500)])
+def test_a_tiny_stake_that_moves_the_balance_still_plays(quillan, scripted_wheel, monkeypatch, settings):
+    from tools import reference
+
+    spins = [LOSS, WIN, LOSS, LOSS, WIN, WIN] * 5
+    expected_wheel = iter(spins)
+    monkeypatch.setattr(reference, "Percentages", types.SimpleNamespace(spin_wheel=expected_wheel.__next__))
+    expected = reference.Quillan_Simulator(*settings)
+    wheel = scripted_wheel(spins)
+    assert quillan.Quillan_Simulator(*settings) == expected
+    assert len(wheel.drawn) == len(spins) - sum(1 for _ in expected_wheel)
+
+
+@pytest.mark.parametrize(
     "spin, outcome",
     [(5.0, "yes"), (True, "yes"), (18.5, "no"), (2**80, "no"), ("7", TypeError)],
 )
@@ -121,8 +152,8 @@ def test_a_missing_wheel_module_is_a_name_error(quillan, monkeypatch):
     [
         # Stakes that leave 64 bits after a few losses: ints must stay exact.
         ((2**57, 2**62, 2**61, 2**62), [LOSS] * 3 + [WIN] * 4),
-        # A tiny float base unit: the multipliers themselves leave 64 bits.
-        ((1e-20, 1000.0, 1.0, 1.0), [LOSS] * 200),
+        # A tiny float base unit that still moves the balance: the multipliers themselves leave 64 bits.
+        ((1e-16, 1.0, 1.0, 1e5), [LOSS] * 200),
     ],
 )
 def test_sessions_beyond_native_range_match_the_interpreter(quillan, scripted_wheel, settings, spins):
@@ -149,7 +180,6 @@ def random_settings(rng):
 
 def test_random_sessions_agree_with_the_plain_python_progression(quillan, scripted_wheel, monkeypatch):
     import random
-    import types
 
     from tools import reference
 
@@ -163,3 +193,100 @@ def test_random_sessions_agree_with_the_plain_python_progression(quillan, script
         expected_draws = 3000 - sum(1 for _ in expected_wheel)
         wheel = scripted_wheel(spins)
         assert (quillan.Quillan_Simulator(*settings), len(wheel.drawn)) == (expected, expected_draws), settings
+
+
+class Logged:
+    """A number that records each operation on it, and on the numbers made
+    from it, in a log it shares with them."""
+
+    def __init__(self, value, log):
+        self.value, self.log = value, log
+
+    def _binary(name, operation):
+        def method(self, other):
+            other = other.value if isinstance(other, Logged) else other
+            self.log.append((name, self.value, other))
+            return Logged(operation(self.value, other), self.log)
+
+        return method
+
+    def _comparison(name, operation):
+        def method(self, other):
+            other = other.value if isinstance(other, Logged) else other
+            self.log.append((name, self.value, other))
+            return operation(self.value, other)
+
+        return method
+
+    __add__ = _binary("+", lambda a, b: a + b)
+    __radd__ = _binary("r+", lambda a, b: b + a)
+    __iadd__ = _binary("+=", lambda a, b: a + b)
+    __sub__ = _binary("-", lambda a, b: a - b)
+    __rsub__ = _binary("r-", lambda a, b: b - a)
+    __mul__ = _binary("*", lambda a, b: a * b)
+    __rmul__ = _binary("r*", lambda a, b: b * a)
+    __round__ = _binary("round", round)
+    __eq__ = _comparison("==", lambda a, b: a == b)
+    __lt__ = _comparison("<", lambda a, b: a < b)
+    __le__ = _comparison("<=", lambda a, b: a <= b)
+    __gt__ = _comparison(">", lambda a, b: a > b)
+    __ge__ = _comparison(">=", lambda a, b: a >= b)
+    __hash__ = None
+
+
+def logged_run(simulator, settings, spins, monkeypatch, module):
+    """The answer (or the error) and the log of one session on logged numbers; each draw is logged too."""
+    log = []
+    wheel = iter(spins)
+
+    def spin_wheel():
+        spin = next(wheel)
+        log.append(("spin", spin))
+        return spin
+
+    monkeypatch.setattr(module, "Percentages", types.SimpleNamespace(spin_wheel=spin_wheel))
+    try:
+        answer = simulator(*(Logged(value, log) for value in settings))
+    except (TypeError, ValueError) as error:
+        answer = (type(error), str(error))
+    return answer, log
+
+
+def refusal_log(base_unit, initial_balance):
+    """What the refusals before the first spin do: the zero base unit, then a first stake that cannot move the balance."""
+    log = []
+    base_unit, initial_balance = Logged(base_unit, log), Logged(initial_balance, log)
+    base_unit == 0  # noqa: B015
+    initial_balance - 18 * base_unit == initial_balance  # noqa: B015
+    return log
+
+
+@pytest.mark.parametrize(
+    "settings, spins",
+    [(settings, spins) for settings, spins, _ in SESSIONS] + [((1, 1000, 100, 17), []), ((1, 1000, 0, 500), [])],
+)
+def test_logged_numbers_see_the_operations_of_the_plain_python_formulas(quillan, monkeypatch, settings, spins):
+    from tools import reference
+
+    expected, expected_log = logged_run(reference.Quillan_Simulator, settings, spins, monkeypatch, reference)
+    answer, log = logged_run(quillan.Quillan_Simulator, settings, spins, monkeypatch, quillan)
+    if spins:
+        # The refusals are the module's own addition: they run once the guard first holds, before the first draw.
+        first_draw = expected_log.index(("spin", spins[0]))
+        expected_log[first_draw:first_draw] = refusal_log(settings[0], settings[1])
+    assert (answer, log) == (expected, expected_log)
+
+
+@pytest.mark.parametrize(
+    "settings",
+    [(None, 1000, 100, None), (1, None, 100, 500), (1, 1000, None, 500), ("1", 1000, 100, 500), (1, 1000, 100, [5])],
+)
+def test_with_bad_arguments_the_first_error_is_the_interpreters(quillan, scripted_wheel, monkeypatch, settings):
+    from tools import reference
+
+    monkeypatch.setattr(reference, "Percentages", types.SimpleNamespace(spin_wheel=lambda: 19))
+    with pytest.raises(TypeError) as expected:
+        reference.Quillan_Simulator(*settings)
+    scripted_wheel([])
+    with pytest.raises(TypeError, match=f"^{re.escape(str(expected.value))}$"):
+        quillan.Quillan_Simulator(*settings)

@@ -11,7 +11,8 @@ namespace strategy::live {
 // Tells the user in a message box, then ends the process at once with status 0.
 void refuse_table();
 
-// With no stake the balance never moves and the session would never end.
-void refuse_zero_base_unit(support::Borrowed base_unit);
+// With no stake, or a first stake too small to move the starting balance, the
+// balance never moves and the session would never end.
+void refuse_stake_that_cannot_move(support::Borrowed base_unit, support::Borrowed initial_balance);
 
 } // namespace strategy::live
