@@ -4,6 +4,9 @@ plug-in expects them, without being installed; the project's own tooling
 
 import pathlib
 import sys
+import types
+
+import pytest
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 if str(ROOT) not in sys.path:
@@ -12,11 +15,6 @@ if str(ROOT) not in sys.path:
 from tools import stand_ins  # noqa: E402
 
 stand_ins.put_on_path()
-
-
-import types
-
-import pytest
 
 
 class ScriptedWheel:

@@ -15,8 +15,10 @@ def Quillan_Simulator(base_unit, initial_balance, goal, max_loss):
     fibonacci = [1, 2]
     bet_sequence_index = 0
     successive_wins = 0
-    while (balance >= (initial_balance - max_loss) + 18 * fibonacci[bet_sequence_index] * base_unit
-           and balance < initial_balance + goal):
+    while (
+        balance >= (initial_balance - max_loss) + 18 * fibonacci[bet_sequence_index] * base_unit
+        and balance < initial_balance + goal
+    ):
         result = Percentages.spin_wheel()
         balance = balance - 18 * fibonacci[bet_sequence_index] * base_unit
         if 1 <= result <= 18:

@@ -125,8 +125,6 @@ struct ObjectArithmetic {
     static bool is_zero(Borrowed a) { return support::equal(a, support::make_int(0)); }
 
     static Ref multiplier(int value) { return support::make_int(value); }
-
-    static Ref small_int(long value) { return support::make_int(value); }
 };
 
 } // namespace strategy

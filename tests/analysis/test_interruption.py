@@ -45,8 +45,9 @@ def interrupt_after():
 
 
 @pytest.mark.parametrize("call", CALLS.values(), ids=CALLS.keys())
-def test_a_keyboard_interrupt_arrives_at_once_and_the_module_works_on(quillan, c_wheel, interrupt_after,
-                                                                     scripted_wheel, call):
+def test_a_keyboard_interrupt_arrives_at_once_and_the_module_works_on(
+    quillan, c_wheel, interrupt_after, scripted_wheel, call
+):
     fired = interrupt_after(0.05)
     with pytest.raises(KeyboardInterrupt):
         call(quillan)

@@ -20,9 +20,9 @@ def random_floats(rng, count):
         if kind == 0:
             yield rng.uniform(-1e4, 1e4)
         elif kind == 1:
-            yield rng.randint(-10**9, 10**9) / 1000
+            yield rng.randint(-(10**9), 10**9) / 1000
         elif kind == 2:
-            yield math.nextafter(rng.randint(-10**6, 10**6) / 1000 + 0.0005, rng.choice([-math.inf, math.inf]))
+            yield math.nextafter(rng.randint(-(10**6), 10**6) / 1000 + 0.0005, rng.choice([-math.inf, math.inf]))
         elif kind == 3:
             yield struct.unpack("d", struct.pack("Q", rng.getrandbits(64)))[0]
         else:
@@ -35,7 +35,25 @@ def test_random_floats_round_as_the_interpreter_does(round_to_cents):
             assert repr(round_to_cents(x)) == repr(round(x, 2)), x
 
 
-@pytest.mark.parametrize("x", [2.675, 0.125, 0.375, -0.125, -0.004, -0.005, 1.005, 1e13 + 0.125, 5e15 + 0.5,
-                               0.0, -0.0, math.inf, -math.inf, 1e308, 5e-324])
+@pytest.mark.parametrize(
+    "x",
+    [
+        2.675,
+        0.125,
+        0.375,
+        -0.125,
+        -0.004,
+        -0.005,
+        1.005,
+        1e13 + 0.125,
+        5e15 + 0.5,
+        0.0,
+        -0.0,
+        math.inf,
+        -math.inf,
+        1e308,
+        5e-324,
+    ],
+)
 def test_ties_signs_and_extremes(round_to_cents, x):
     assert repr(round_to_cents(x)) == repr(round(x, 2))

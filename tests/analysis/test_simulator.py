@@ -77,8 +77,9 @@ def test_a_zero_base_unit_is_refused_before_any_spin(quillan, scripted_wheel, ze
     "base_unit, initial_balance",
     [(1e-300, 1000.0), (1e-300, 1000), (Decimal("1e-30"), Decimal(1000)), (1e-15, 1000.0)],
 )
-def test_a_first_stake_that_leaves_the_balance_unchanged_is_refused_before_any_spin(quillan, scripted_wheel,
-                                                                                   base_unit, initial_balance):
+def test_a_first_stake_that_leaves_the_balance_unchanged_is_refused_before_any_spin(
+    quillan, scripted_wheel, base_unit, initial_balance
+):
     wheel = scripted_wheel([])
     message = "^base_unit is too small: a stake of 18 \\* base_unit leaves initial_balance unchanged, so the simulated"
     for call in (quillan.Quillan_Simulator, lambda *money: quillan.Quillan_Percentage(*money, "player", True)):
@@ -142,8 +143,9 @@ def test_a_missing_wheel_module_is_a_name_error(quillan, monkeypatch):
     monkeypatch.delattr(quillan, "Percentages")
     with pytest.raises(NameError, match="^name 'Percentages' is not defined$"):
         quillan.Quillan_Simulator(1, 1000, 100, 500)
-    monkeypatch.setattr("builtins.Percentages", type("Wheel", (), {"spin_wheel": staticmethod(lambda: 1)}),
-                        raising=False)
+    monkeypatch.setattr(
+        "builtins.Percentages", type("Wheel", (), {"spin_wheel": staticmethod(lambda: 1)}), raising=False
+    )
     assert quillan.Quillan_Simulator(1, 1000, 18, 500) == "yes"
 
 

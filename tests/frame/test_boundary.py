@@ -73,7 +73,10 @@ def compile_function_with(parameter_count):
     include = ["-I", str(ROOT / "src"), "-I", sysconfig.get_paths()["include"]]
     return subprocess.run(
         [compiler, "-std=c++20", "-fsyntax-only", *include, "-x", "c++", "-"],
-        input=source, capture_output=True, text=True, timeout=120,
+        input=source,
+        capture_output=True,
+        text=True,
+        timeout=120,
     )
 
 

@@ -30,8 +30,18 @@ WRONG_CALLS = [
     (SIMULATOR, (1, 2, 3, 4), {1: 2}, "Quillan_Simulator() keywords must be strings"),
     (SIMULATOR, (1, 2, 3), {"max_loss": 4, 1: 2}, "Quillan_Simulator() keywords must be strings"),
     # The first faulty keyword in the call's order is the one reported.
-    (SIMULATOR, (1, 2, 3, 4), {"stake": 1, "goal": 2}, "Quillan_Simulator() got an unexpected keyword argument 'stake'"),
-    (SIMULATOR, (1, 2, 3, 4), {"goal": 2, "stake": 1}, "Quillan_Simulator() got multiple values for keyword argument 'goal'"),
+    (
+        SIMULATOR,
+        (1, 2, 3, 4),
+        {"stake": 1, "goal": 2},
+        "Quillan_Simulator() got an unexpected keyword argument 'stake'",
+    ),
+    (
+        SIMULATOR,
+        (1, 2, 3, 4),
+        {"goal": 2, "stake": 1},
+        "Quillan_Simulator() got multiple values for keyword argument 'goal'",
+    ),
     (
         "Quillan_Optimal_Base_Unit",
         ("c", "t", "EUR", 1000, 100, 500),
@@ -39,8 +49,12 @@ WRONG_CALLS = [
         count_message("Quillan_Optimal_Base_Unit", 7, 6),
     ),
     ("Quillan_Strategy", (), {}, count_message("Quillan_Strategy", 11, 0)),
-    ("Quillan_Percentage", (1, 1000, 100, 500, "u"), {"already_checked": 1, "user": 2},
-     "Quillan_Percentage() got an unexpected keyword argument 'user'"),
+    (
+        "Quillan_Percentage",
+        (1, 1000, 100, 500, "u"),
+        {"already_checked": 1, "user": 2},
+        "Quillan_Percentage() got an unexpected keyword argument 'user'",
+    ),
 ]
 
 
@@ -68,8 +82,14 @@ def test_parameters_are_accepted_by_position_or_keyword(quillan, scripted_wheel,
 
 
 def test_functions_carry_their_names_and_module(quillan):
-    names = ["read_data_from_file", "process_quillan", "Quillan_Strategy", "Quillan_Simulator",
-             "Quillan_Percentage", "Quillan_Optimal_Base_Unit"]
+    names = [
+        "read_data_from_file",
+        "process_quillan",
+        "Quillan_Strategy",
+        "Quillan_Simulator",
+        "Quillan_Percentage",
+        "Quillan_Optimal_Base_Unit",
+    ]
     for name in names:
         function = getattr(quillan, name)
         assert (function.__name__, function.__qualname__, function.__module__) == (name, name, "Quillan")

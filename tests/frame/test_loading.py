@@ -21,9 +21,23 @@ def test_the_namespace_holds_its_bindings_in_order():
     )
     assert result.returncode == 0, result.stderr
     assert result.stdout.strip() == str(
-        ["Tavarin", "time", "datetime", "os", "Percentages", "tk", "messagebox", "json", "Live_Graph",
-         "read_data_from_file", "process_quillan", "Quillan_Strategy", "Quillan_Simulator",
-         "Quillan_Percentage", "Quillan_Optimal_Base_Unit"]
+        [
+            "Tavarin",
+            "time",
+            "datetime",
+            "os",
+            "Percentages",
+            "tk",
+            "messagebox",
+            "json",
+            "Live_Graph",
+            "read_data_from_file",
+            "process_quillan",
+            "Quillan_Strategy",
+            "Quillan_Simulator",
+            "Quillan_Percentage",
+            "Quillan_Optimal_Base_Unit",
+        ]
     )
 
 
@@ -49,7 +63,9 @@ def test_a_second_import_returns_the_same_module_without_running_the_body_again(
 
 
 def test_a_module_imported_while_loading_sees_the_partial_module(tmp_path):
-    (tmp_path / "Tavarin.py").write_text("import Quillan\nseen = sorted(n for n in vars(Quillan) if not n.startswith('__'))\n")
+    (tmp_path / "Tavarin.py").write_text(
+        "import Quillan\nseen = sorted(n for n in vars(Quillan) if not n.startswith('__'))\n"
+    )
     result = run_python("import Quillan, Tavarin\nprint(Tavarin.seen)", tmp_path)
     assert result.returncode == 0, result.stderr
     assert result.stdout.strip() == "[]"
@@ -122,15 +138,17 @@ def test_a_failed_load_leaves_nothing_and_a_later_import_starts_again(tmp_path):
     "setup, error",
     [
         ("import builtins; del builtins.max", "NameError: name 'max' is not defined"),
-        ("import sys, types; sys.modules['tkinter'] = types.ModuleType('tkinter')",
-         "ImportError: cannot import name messagebox"),
+        (
+            "import sys, types; sys.modules['tkinter'] = types.ModuleType('tkinter')",
+            "ImportError: cannot import name messagebox",
+        ),
     ],
 )
 def test_a_missing_builtin_or_name_fails_the_load(setup, error):
     result = run_python(f"{setup}\nimport Quillan")
     assert result.returncode != 0
     assert result.stderr.strip().splitlines()[-1] == error
-    assert 'in init Quillan' in result.stderr
+    assert "in init Quillan" in result.stderr
 
 
 # A function bound to a module object whose load failed: the function table is

@@ -23,8 +23,11 @@ print(json.dumps({{name: list(inspect.signature(value).parameters)
 
 def stub_signatures(module):
     tree = ast.parse((ROOT / "stubs" / f"{module}.pyi").read_text())
-    return {node.name: [argument.arg for argument in node.args.args]
-            for node in tree.body if isinstance(node, ast.FunctionDef)}
+    return {
+        node.name: [argument.arg for argument in node.args.args]
+        for node in tree.body
+        if isinstance(node, ast.FunctionDef)
+    }
 
 
 def real_signatures(module, scratch):

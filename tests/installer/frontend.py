@@ -15,38 +15,46 @@ def spaces(count):
 CODE1 = "\n" + spaces(44) + '<option value="Quillan">Corvane Mark</option>\n'
 CODE2 = (
     "\n"
-    + spaces(36) + '<div id="quillan_number_container" class="hidden">\n'
-    + spaces(40) + '<input type="number" id="quillan_number_input" name="quillan_number" '
+    + spaces(36)
+    + '<div id="quillan_number_container" class="hidden">\n'
+    + spaces(40)
+    + '<input type="number" id="quillan_number_input" name="quillan_number" '
     'placeholder="Number of spins to scan" min="1">' + spaces(40) + "\n"
 )
 CODE3 = "\ntoggleQuillanOptions();\n"
-CODE4 = "".join(line + "\n" for line in [
-    "",
-    "function toggleQuillanOptions() {",
-    spaces(4) + "var strategyDropdown = document.getElementById('option_menu_strategy');",
-    spaces(4) + "var quillanContainer = document.getElementById('quillan_number_container'); // Target the container",
-    spaces(4) + "var quillanInput = document.getElementById('quillan_number_input'); // Target the input",
-    "",
-    spaces(4) + "// Check if the required elements exist",
-    spaces(4) + "if (!strategyDropdown || !quillanContainer || !quillanInput) {",
-    spaces(8) + 'console.error("Required elements not found in the DOM.");',
-    spaces(8) + "return;",
-    spaces(4) + "}",
-    "",
-    spaces(4) + "// Add event listener to the strategy dropdown",
-    spaces(4) + "strategyDropdown.addEventListener('change', function () {",
-    spaces(8) + 'if (this.value === "Quillan") {',
-    spaces(12) + "quillanContainer.classList.remove('hidden'); // Show the container",
-    spaces(12) + "quillanInput.setAttribute('required', 'required'); // Make input required",
-    spaces(8) + "} else {",
-    spaces(12) + "quillanContainer.classList.add('hidden'); // Hide the container",
-    spaces(12) + "quillanInput.removeAttribute('required'); // Remove required attribute",
-    spaces(12) + 'quillanInput.value = ""; // Reset the input value',
-])
+CODE4 = "".join(
+    line + "\n"
+    for line in [
+        "",
+        "function toggleQuillanOptions() {",
+        spaces(4) + "var strategyDropdown = document.getElementById('option_menu_strategy');",
+        spaces(4)
+        + "var quillanContainer = document.getElementById('quillan_number_container'); // Target the container",
+        spaces(4) + "var quillanInput = document.getElementById('quillan_number_input'); // Target the input",
+        "",
+        spaces(4) + "// Check if the required elements exist",
+        spaces(4) + "if (!strategyDropdown || !quillanContainer || !quillanInput) {",
+        spaces(8) + 'console.error("Required elements not found in the DOM.");',
+        spaces(8) + "return;",
+        spaces(4) + "}",
+        "",
+        spaces(4) + "// Add event listener to the strategy dropdown",
+        spaces(4) + "strategyDropdown.addEventListener('change', function () {",
+        spaces(8) + 'if (this.value === "Quillan") {',
+        spaces(12) + "quillanContainer.classList.remove('hidden'); // Show the container",
+        spaces(12) + "quillanInput.setAttribute('required', 'required'); // Make input required",
+        spaces(8) + "} else {",
+        spaces(12) + "quillanContainer.classList.add('hidden'); // Hide the container",
+        spaces(12) + "quillanInput.removeAttribute('required'); // Remove required attribute",
+        spaces(12) + 'quillanInput.value = ""; // Reset the input value',
+    ]
+)
 
 OPTION_ANCHOR = '<option value="Halvard">Halvard</option> '
-CONTAINER_ANCHOR = ('<input type="number" id="brindlePick_center_input" name="brindlePick_center" '
-                    'placeholder="Your brindle pick" min="1" max="36">')
+CONTAINER_ANCHOR = (
+    '<input type="number" id="brindlePick_center_input" name="brindlePick_center" '
+    'placeholder="Your brindle pick" min="1" max="36">'
+)
 CALL_ANCHOR = "toggleTesselOptions();"
 FUNCTION_ANCHOR = 'brindlePickInput.value = "";'
 

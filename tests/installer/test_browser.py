@@ -71,11 +71,17 @@ def number_of_spins(page):
 def test_the_dropdown_offers_the_strategy_after_the_anchor_option(open_page):
     page, errors = open_page()
     options = page.eval_on_selector_all("#option_menu_strategy option", "all => all.map(o => [o.value, o.text])")
-    assert options == [["", "Choose a strategy"], ["Tessel", "Tessel"], ["Halvard", "Halvard"],
-                       ["Quillan", "Corvane Mark"], ["BrindlePick", "Brindle Pick"]]
+    assert options == [
+        ["", "Choose a strategy"],
+        ["Tessel", "Tessel"],
+        ["Halvard", "Halvard"],
+        ["Quillan", "Corvane Mark"],
+        ["BrindlePick", "Brindle Pick"],
+    ]
     assert page.evaluate("document.getElementById('quillan_number_container').parentElement.id") == "strategy_options"
-    assert page.evaluate("document.getElementById('quillan_number_input').parentElement.id") == \
-        "quillan_number_container"
+    assert (
+        page.evaluate("document.getElementById('quillan_number_input').parentElement.id") == "quillan_number_container"
+    )
     assert errors == []
 
 
@@ -104,8 +110,11 @@ def test_the_form_requires_the_number_of_spins_and_carries_it(open_page):
     assert page.text_content("#form_output") == ""  # the browser refused the form: the number is missing
     page.fill("#quillan_number_input", "25")
     page.click("#start_button")
-    assert json.loads(page.text_content("#form_output")) == {"strategy": "Quillan", "quillan_number": "25",
-                                                            "base_unit": "1"}
+    assert json.loads(page.text_content("#form_output")) == {
+        "strategy": "Quillan",
+        "quillan_number": "25",
+        "base_unit": "1",
+    }
 
 
 def test_a_strategy_chosen_before_start_up_leaves_the_number_hidden(open_page):
@@ -122,17 +131,21 @@ def element(id):
     "removal, reports, unchanged_after_choosing",
     [
         # the container goes, its input stays on the page
-        (f"{element('quillan_number_container')}.replaceWith(...{element('quillan_number_container')}.childNodes);",
-         1, f"!{element('quillan_number_input')}.hasAttribute('required')"),
-        (f"{element('quillan_number_input')}.remove();",
-         1, f"{element('quillan_number_container')}.classList.contains('hidden')"),
-        (f"{element('option_menu_strategy')}.remove();",
-         3, None),  # every strategy's toggle misses the dropdown
+        (
+            f"{element('quillan_number_container')}.replaceWith(...{element('quillan_number_container')}.childNodes);",
+            1,
+            f"!{element('quillan_number_input')}.hasAttribute('required')",
+        ),
+        (
+            f"{element('quillan_number_input')}.remove();",
+            1,
+            f"{element('quillan_number_container')}.classList.contains('hidden')",
+        ),
+        (f"{element('option_menu_strategy')}.remove();", 3, None),  # every strategy's toggle misses the dropdown
     ],
     ids=["container", "input", "dropdown"],
 )
-def test_a_page_without_an_element_logs_it_and_registers_nothing(open_page, removal, reports,
-                                                                  unchanged_after_choosing):
+def test_a_page_without_an_element_logs_it_and_registers_nothing(open_page, removal, reports, unchanged_after_choosing):
     page, errors = open_page(removal)
     assert errors == [MISSING] * reports
     if unchanged_after_choosing is not None:

@@ -70,8 +70,18 @@ def test_the_three_placements(installer, folder, capsys, function, expected):
         ("add_code_after_three_lines", "A\nB\nC\n", "\nX\n", "A", "A\n\nX\nB\nC\n"),
         ("add_code_after_line", "A\r\nB\rC\n", "\nX\n", "B", "A\nB\nX\nC\n"),
     ],
-    ids=["empty file", "no anchor", "case differs", "empty anchor", "first match only", "joined to the anchor",
-         "last line without line feed", "nothing after the anchor", "too few lines to copy", "any line ends"],
+    ids=[
+        "empty file",
+        "no anchor",
+        "case differs",
+        "empty anchor",
+        "first match only",
+        "joined to the anchor",
+        "last line without line feed",
+        "nothing after the anchor",
+        "too few lines to copy",
+        "any line ends",
+    ],
 )
 def test_edge_cases(installer, folder, capsys, function, before, code, target, after):
     path = make_file(folder, before)
@@ -147,8 +157,9 @@ builtins.open = lambda path, *rest: OddLines() if str(path).endswith(".odd") els
 def test_lines_that_are_not_str_fail_as_in_the_interpreter(host, lines, function, target, failing):
     with pytest.raises(TypeError) as expected:
         eval(failing)
-    result = import_installer(host, before=ODD_OPEN.format(lines=lines),
-                              after=f"{MODULE}.{function}('page.odd', b'X', {target!r})")
+    result = import_installer(
+        host, before=ODD_OPEN.format(lines=lines), after=f"{MODULE}.{function}('page.odd', b'X', {target!r})"
+    )
     assert result.returncode == 0, result.stderr
     assert result.stdout == f"An error occurred: {expected.value}\n"
 
@@ -199,11 +210,9 @@ def busy(source, target):
         ("\nX\n", FailingOs("fsync", OSError("device gone")), "device gone"),
         ("\nX\n", FailingOs("replace", busy), "[Errno 16] Device or resource busy: '{path}'\n"),
     ],
-    ids=["text the encoding cannot hold", "text of the wrong type", "replace fails", "sync fails",
-         "named as the page"],
+    ids=["text the encoding cannot hold", "text of the wrong type", "replace fails", "sync fails", "named as the page"],
 )
-def test_a_failed_rewrite_leaves_the_file_as_it_was(installer, folder, capsys, monkeypatch, code, failing_os,
-                                                     reported):
+def test_a_failed_rewrite_leaves_the_file_as_it_was(installer, folder, capsys, monkeypatch, code, failing_os, reported):
     path = make_file(folder, LETTERS * 1000 + "END\n")  # far more than one buffer before the anchor
     unchanged = snapshot(path)
     if failing_os is not None:
@@ -271,8 +280,10 @@ def test_a_linked_file_is_rewritten_at_its_target(installer, folder, tmp_path):
     assert sorted(os.listdir(tmp_path)) == ["front", "link.txt"] and os.listdir(folder) == ["page.txt"]
 
 
-needs_setpriv = pytest.mark.skipif(ROOT and shutil.which("setpriv") is None,
-                                   reason="running as root and setpriv is missing: nothing holds root to the rules")
+needs_setpriv = pytest.mark.skipif(
+    ROOT and shutil.which("setpriv") is None,
+    reason="running as root and setpriv is missing: nothing holds root to the rules",
+)
 
 
 def insert_without(capabilities, host, path, code):

@@ -6,9 +6,23 @@ import os
 
 import pytest
 
-from tests.installer.frontend import (CALL_LINE, CODE1, CODE2, CODE3, CODE4, CONTAINER_ANCHOR, FILES,
-                                      FUNCTION_ANCHOR, OPTION_ANCHOR, OPTION_LINE, SAMPLE, copy_sample,
-                                      installed_page, installed_script, sample)
+from tests.installer.frontend import (
+    CALL_LINE,
+    CODE1,
+    CODE2,
+    CODE3,
+    CODE4,
+    CONTAINER_ANCHOR,
+    FILES,
+    FUNCTION_ANCHOR,
+    OPTION_ANCHOR,
+    OPTION_LINE,
+    SAMPLE,
+    copy_sample,
+    installed_page,
+    installed_script,
+    sample,
+)
 from tests.installer.installing import MODULE, import_installer
 
 NAMESPACE = f"""
@@ -30,12 +44,29 @@ def test_a_complete_installation(host):
     assert read(host, "index.html") == installed_page(sample("index.html"))
     assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
     assert namespace["names"] == [
-        "os", "sys", "add_code_after_line", "add_code_after_two_lines", "add_code_after_three_lines",
-        "code1", "code2", "code3", "code4", "base_path", "file_path_html", "file_path_js", "file", "content",
+        "os",
+        "sys",
+        "add_code_after_line",
+        "add_code_after_two_lines",
+        "add_code_after_three_lines",
+        "code1",
+        "code2",
+        "code3",
+        "code4",
+        "base_path",
+        "file_path_html",
+        "file_path_js",
+        "file",
+        "content",
     ]
     assert namespace["values"] == {
-        "code1": CODE1, "code2": CODE2, "code3": CODE3, "code4": CODE4, "base_path": str(host),
-        "file_path_html": os.path.join(host, "index.html"), "file_path_js": os.path.join(host, "scripts.js"),
+        "code1": CODE1,
+        "code2": CODE2,
+        "code3": CODE3,
+        "code4": CODE4,
+        "base_path": str(host),
+        "file_path_html": os.path.join(host, "index.html"),
+        "file_path_js": os.path.join(host, "scripts.js"),
         "content": sample("index.html"),
     }
     assert namespace["file_closed"] is True
@@ -92,14 +123,17 @@ def test_a_missing_script_gives_one_error_per_script_insertion(host):
 
 def test_a_missing_page_fails_the_import_until_it_is_there(host):
     (host / "index.html").unlink()
-    result = import_installer(host, before=f"""
+    result = import_installer(
+        host,
+        before=f"""
 import shutil, sys
 try:
     import {MODULE}
 except FileNotFoundError as error:
     print(error.filename, {MODULE!r} in sys.modules, open("scripts.js").read() == {sample("scripts.js")!r})
 shutil.copy({str(SAMPLE / "index.html")!r}, "index.html")
-""")
+""",
+    )
     assert result.returncode == 0, result.stderr
     assert result.stdout == f"{host / 'index.html'} False True\n"
     assert read(host, "index.html") == installed_page(sample("index.html"))
@@ -108,8 +142,9 @@ shutil.copy({str(SAMPLE / "index.html")!r}, "index.html")
 
 def test_a_frozen_host_installs_into_its_unpacked_folder(host, tmp_path_factory):
     unpacked = copy_sample(tmp_path_factory.mktemp("unpacked"))
-    result = import_installer(host, before=f"import sys\nsys._MEIPASS = {str(unpacked)!r}",
-                              after=f"print({MODULE}.base_path)")
+    result = import_installer(
+        host, before=f"import sys\nsys._MEIPASS = {str(unpacked)!r}", after=f"print({MODULE}.base_path)"
+    )
     assert result.returncode == 0, result.stderr
     assert result.stdout == f"{unpacked}\n"
     assert read(unpacked, "index.html") == installed_page(sample("index.html"))

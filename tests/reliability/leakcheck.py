@@ -24,7 +24,7 @@ def grows_steadily(readings, calls_per_round):
     grows with every round, by at least one block for each call that takes
     its path, while a cache that is still filling up settles, and the test
     runner's own output buffers move by a few blocks now and then."""
-    last = readings[-GROWING_ROUNDS_FOR_A_LEAK - 1:]
+    last = readings[-GROWING_ROUNDS_FOR_A_LEAK - 1 :]
     allowance = calls_per_round // 10
     return all(after - before > allowance for before, after in zip(last, last[1:]))
 

@@ -17,13 +17,34 @@ MISSING_FILE = "/nonexistent/form_data.txt"
 FUNCTIONS = {
     "read_data_from_file": (["file_path"], MISSING_FILE, FileNotFoundError),
     "process_quillan": (["data"], {}, None),
-    "Quillan_Strategy": (["casino", "table", "currency", "base_unit", "initial_balance", "goal", "max_loss",
-                          "number", "to_addr", "version", "liveStats"], 0, ValueError),  # a zero base unit
+    "Quillan_Strategy": (
+        [
+            "casino",
+            "table",
+            "currency",
+            "base_unit",
+            "initial_balance",
+            "goal",
+            "max_loss",
+            "number",
+            "to_addr",
+            "version",
+            "liveStats",
+        ],
+        0,
+        ValueError,
+    ),  # a zero base unit
     "Quillan_Simulator": (["base_unit", "initial_balance", "goal", "max_loss"], 0, "yes"),
-    "Quillan_Percentage": (["base_unit", "initial_balance", "goal", "max_loss", "username", "already_checked"],
-                           0, 100.0),
-    "Quillan_Optimal_Base_Unit": (["casino", "table", "currency", "initial_balance", "goal", "max_loss",
-                                   "username"], 0, ValueError),  # no candidates
+    "Quillan_Percentage": (
+        ["base_unit", "initial_balance", "goal", "max_loss", "username", "already_checked"],
+        0,
+        100.0,
+    ),
+    "Quillan_Optimal_Base_Unit": (
+        ["casino", "table", "currency", "initial_balance", "goal", "max_loss", "username"],
+        0,
+        ValueError,
+    ),  # no candidates
     "add_code_after_line": (["file_path", "code_to_add", "target_line"], MISSING_FILE, None),
     "add_code_after_two_lines": (["file_path", "code_to_add", "target_line"], MISSING_FILE, None),
     "add_code_after_three_lines": (["file_path", "code_to_add", "target_line"], MISSING_FILE, None),
@@ -64,7 +85,7 @@ def calls(draw):
     name = draw(st.sampled_from(sorted(FUNCTIONS)))
     parameters, value, _ = FUNCTIONS[name]
     positional = [value] * draw(st.integers(0, len(parameters) + 1))
-    named = draw(st.permutations(parameters[len(positional):]))
+    named = draw(st.permutations(parameters[len(positional) :]))
     if draw(st.booleans()):
         named = named[: draw(st.integers(0, len(named)))]
     extra_keys = st.one_of(st.sampled_from(parameters), st.text(min_size=1, max_size=6), st.integers(-3, 3))

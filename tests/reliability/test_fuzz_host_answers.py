@@ -107,8 +107,9 @@ def plain_search(candidates, limits, estimate):
 
 @BOUNDED
 @given(
-    candidates=st.one_of(st.lists(st.one_of(numbers, st.none(), st.builds(Unorderable)), max_size=6),
-                         st.tuples(numbers, numbers)),
+    candidates=st.one_of(
+        st.lists(st.one_of(numbers, st.none(), st.builds(Unorderable)), max_size=6), st.tuples(numbers, numbers)
+    ),
     limits=st.tuples(money, money, money),
 )
 def test_the_search_matches_plain_python(candidates, limits):
@@ -123,8 +124,9 @@ def test_the_search_matches_plain_python(candidates, limits):
         assert outcome(lambda: Quillan.Quillan_Optimal_Base_Unit("c", "t", "EUR", *limits, "user")) == expected
 
 
-odd = st.one_of(answers, st.dictionaries(st.one_of(numbers, st.text(max_size=1)), st.one_of(numbers, st.none()),
-                                         max_size=3))
+odd = st.one_of(
+    answers, st.dictionaries(st.one_of(numbers, st.text(max_size=1)), st.one_of(numbers, st.none()), max_size=3)
+)
 
 
 def mostly(sane, weight=4):
@@ -144,15 +146,17 @@ def fresh(value):
 
 @BOUNDED
 @given(
-    scans=st.lists(mostly(st.tuples(st.lists(results, max_size=6), st.sampled_from(["Anna", "Boris"])), 8),
-                   min_size=1, max_size=3),
+    scans=st.lists(
+        mostly(st.tuples(st.lists(results, max_size=6), st.sampled_from(["Anna", "Boris"])), 8), min_size=1, max_size=3
+    ),
     dealers=st.lists(mostly(st.sampled_from(["Anna", "Anna", "Boris"])), max_size=12),
     numbers_drawn=st.lists(results, max_size=12),
     combinations=st.lists(chips, max_size=6),
     truths=st.lists(mostly(st.booleans()), max_size=12),
     max_bets=mostly(st.just([100]), 10),
-    money=st.tuples(mostly(sane_money, 12), mostly(st.integers(500, 2000), 12), mostly(sane_money, 12),
-                    mostly(sane_money, 12)),
+    money=st.tuples(
+        mostly(sane_money, 12), mostly(st.integers(500, 2000), 12), mostly(sane_money, 12), mostly(sane_money, 12)
+    ),
 )
 def test_the_session_survives_odd_host_answers(scans, dealers, numbers_drawn, combinations, truths, max_bets, money):
     import Quillan
@@ -177,14 +181,21 @@ def test_the_session_survives_odd_host_answers(scans, dealers, numbers_drawn, co
         "find_best_combination": answering(combinations),
         "format_time": lambda seconds: str(seconds),
     }
-    handed_in = [*(value for value in (base_unit, initial_balance, goal, max_loss) if type(value) in (int, float)),
-                 *(item for item in combinations if isinstance(item, dict))]
-    with replaced(Quillan, time=Clock(log), Tavarin=ScriptedTable(log, table), Live_Graph=graph_module(log)), \
-            contextlib.redirect_stdout(io.StringIO()):
+    handed_in = [
+        *(value for value in (base_unit, initial_balance, goal, max_loss) if type(value) in (int, float)),
+        *(item for item in combinations if isinstance(item, dict)),
+    ]
+    with (
+        replaced(Quillan, time=Clock(log), Tavarin=ScriptedTable(log, table), Live_Graph=graph_module(log)),
+        contextlib.redirect_stdout(io.StringIO()),
+    ):
         log.clear()
         before = [sys.getrefcount(item) for item in handed_in]
-        ended = outcome(lambda: Quillan.Quillan_Strategy("C", "T", "EUR", base_unit, initial_balance, goal,
-                                                         max_loss, 5, "a@b.c", "v", True))
+        ended = outcome(
+            lambda: Quillan.Quillan_Strategy(
+                "C", "T", "EUR", base_unit, initial_balance, goal, max_loss, 5, "a@b.c", "v", True
+            )
+        )
         log.clear()  # the log keeps what the session handed over
         after = [sys.getrefcount(item) for item in handed_in]
     assert ended == ("result", None) or not issubclass(ended[0], SystemError), ended

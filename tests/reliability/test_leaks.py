@@ -83,7 +83,7 @@ def test_the_form_data(quillan, tmp_path):
     empty = tmp_path / "empty.txt"
     empty.write_text("")
     broken = tmp_path / "broken.txt"
-    broken.write_text("{\"quillan_number\": ")
+    broken.write_text('{"quillan_number": ')
     assert_no_leak(lambda: quillan.process_quillan(quillan.read_data_from_file(str(good))), CALLS)
     assert_no_leak(lambda: quillan.read_data_from_file(str(empty)), CALLS)
     assert_no_leak(raising(ValueError, lambda: quillan.read_data_from_file(str(broken))), CALLS)

@@ -52,11 +52,21 @@ def test_a_lost_bet_then_a_won_one(host):
 @pytest.mark.parametrize(
     "combination, placed",
     [
-        ({1: 2}, [("click_at_base_unit", 1), ("click_on_the_wheel", 34), ("click_on_number", 10),
-                  ("click_on_the_wheel", 34), ("click_on_number", 10)]),
+        (
+            {1: 2},
+            [
+                ("click_at_base_unit", 1),
+                ("click_on_the_wheel", 34),
+                ("click_on_number", 10),
+                ("click_on_the_wheel", 34),
+                ("click_on_number", 10),
+            ],
+        ),
         # A chip with no chips to place is still selected.
-        ({2: 0, 1: 1}, [("click_at_base_unit", 2), ("click_at_base_unit", 1), ("click_on_the_wheel", 34),
-                        ("click_on_number", 10)]),
+        (
+            {2: 0, 1: 1},
+            [("click_at_base_unit", 2), ("click_at_base_unit", 1), ("click_on_the_wheel", 34), ("click_on_number", 10)],
+        ),
         ({1: True}, [("click_at_base_unit", 1), ("click_on_the_wheel", 34), ("click_on_number", 10)]),
     ],
 )
@@ -84,8 +94,14 @@ def test_the_progression_steps_back_on_a_win_below_the_high_and_resets_on_a_new_
     host.play(base_unit=0.5, goal=18)
     stakes = [event[3] for event in host.log.of("find_best_combination")]
     assert stakes == [0.5, 1.0, 1.5, 1.0]
-    assert host.placed()[-9:-3] == [("click_at_base_unit", 1), ("click_on_the_wheel", 9), ("click_on_number", 26),
-                                    ("click_at_base_unit", 0.5), ("click_on_the_wheel", 9), ("click_on_number", 26)]
+    assert host.placed()[-9:-3] == [
+        ("click_at_base_unit", 1),
+        ("click_on_the_wheel", 9),
+        ("click_on_number", 26),
+        ("click_at_base_unit", 0.5),
+        ("click_on_the_wheel", 9),
+        ("click_on_number", 26),
+    ]
     assert balance_graph(host) == ([0, 1, 2, 3, 4], [1000, 991.0, 973.0, 1000.0, 1018.0])
     assert host.record()[7] == "Won"
 
@@ -139,11 +155,19 @@ def test_an_empty_combination_keeps_its_graph_point_and_takes_nothing(host):
     host.play(liveStats=True)
     assert balance_graph(host) == ([0, 0, 1], [1000, 1000, 1018])
     assert [event[1:3] for event in host.log.of("update_graph")] == [
-        ([0], [1000]), ([0], [1000]), ([0, 0], [1000, 1000]), ([0, 0, 1], [1000, 1000, 1018])
+        ([0], [1000]),
+        ([0], [1000]),
+        ([0, 0], [1000, 1000]),
+        ([0, 0, 1], [1000, 1000, 1018]),
     ]
     first_pass = host.log[host.log.names().index("detect_dealer") :]
     assert [event[0] for event in first_pass[:6]] == [
-        "detect_dealer", "can_I_bet", "update_graph", "keep_alive", "find_best_combination", "detect_dealer"
+        "detect_dealer",
+        "can_I_bet",
+        "update_graph",
+        "keep_alive",
+        "find_best_combination",
+        "detect_dealer",
     ]
 
 

@@ -5,7 +5,10 @@ import pytest
 
 from tests.session.fakes import Script
 
-FIRST, SECOND = [("click_on_the_wheel", 34), ("click_on_number", 10)], [("click_on_the_wheel", 9), ("click_on_number", 26)]
+FIRST, SECOND = (
+    [("click_on_the_wheel", 34), ("click_on_number", 10)],
+    [("click_on_the_wheel", 9), ("click_on_number", 26)],
+)
 
 
 def printed(capsys):
@@ -22,8 +25,9 @@ def printed(capsys):
         ([], "Anna", [0, 32, 32], FIRST, ["Dealer:Anna", "count:0", "count:0", "count:1"]),
     ],
 )
-def test_the_count_decides_between_watching_and_betting_on_a_half(host, capsys, history, dealer, results, clicks,
-                                                                   lines):
+def test_the_count_decides_between_watching_and_betting_on_a_half(
+    host, capsys, history, dealer, results, clicks, lines
+):
     host.answers.update(scan_data=[history, dealer], detect_dealer=dealer, result_check=Script(*results))
     host.play()
     assert host.placed() == [("click_at_base_unit", 1), *clicks]
@@ -42,10 +46,18 @@ def test_a_new_dealer_is_rescanned_once_betting_has_closed_and_reopened(host, ca
     host.play()
     names = host.log.names()
     assert names[names.index("detect_dealer") : names.index("scan_data", names.index("detect_dealer"))] == [
-        "detect_dealer", "bet_time_closed", "can_I_bet", "result_check",  # watching Anna: the count becomes -1
-        "detect_dealer", "bet_time_closed",  # Boris: betting is not closed yet
-        "detect_dealer", "bet_time_closed", "can_I_bet",  # nor open again
-        "detect_dealer", "bet_time_closed", "can_I_bet",
+        "detect_dealer",
+        "bet_time_closed",
+        "can_I_bet",
+        "result_check",  # watching Anna: the count becomes -1
+        "detect_dealer",
+        "bet_time_closed",  # Boris: betting is not closed yet
+        "detect_dealer",
+        "bet_time_closed",
+        "can_I_bet",  # nor open again
+        "detect_dealer",
+        "bet_time_closed",
+        "can_I_bet",
     ]
     assert host.log.of("scan_data")[1] == ("Casino", "Table", "EUR", 1000, 1000, "v1", 5)
     # The old dealer's count is dropped: the new scan alone gives 2.

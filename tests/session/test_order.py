@@ -66,9 +66,11 @@ def plain_session(base_unit, initial_balance, goal, max_loss, results, max_strai
     goal = round(goal, 2)
     fibonacci, bet_sequence_index, successive_wins = [1, 2], 0, 0
     results = list(results)
-    while (balance >= initial_balance - max_loss + 18 * fibonacci[bet_sequence_index] * base_unit
-           and balance < initial_balance + goal
-           and fibonacci[bet_sequence_index] * base_unit <= max_straight_up):
+    while (
+        balance >= initial_balance - max_loss + 18 * fibonacci[bet_sequence_index] * base_unit
+        and balance < initial_balance + goal
+        and fibonacci[bet_sequence_index] * base_unit <= max_straight_up
+    ):
         round(18 * fibonacci[bet_sequence_index] * base_unit, 2)  # the live graph's stake
         round(fibonacci[bet_sequence_index] * base_unit, 2)  # the stake asked of the host
         bet_amount = round(fibonacci[bet_sequence_index] * base_unit * 18, 2)
@@ -87,8 +89,10 @@ def plain_session(base_unit, initial_balance, goal, max_loss, results, max_strai
             bet_sequence_index += 1
     if balance >= initial_balance + goal:
         return "Won"
-    if balance < initial_balance - max_loss + round(18 * fibonacci[bet_sequence_index] * base_unit, 2) \
-            and balance != initial_balance:
+    if (
+        balance < initial_balance - max_loss + round(18 * fibonacci[bet_sequence_index] * base_unit, 2)
+        and balance != initial_balance
+    ):
         return "Lost"
     return "Tied"
 

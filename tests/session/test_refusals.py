@@ -10,11 +10,15 @@ import pytest
     "base_unit, initial_balance",
     [(1e-300, 1000.0), (1e-300, 1000), (Decimal("1e-30"), Decimal(1000))],
 )
-def test_a_first_stake_that_leaves_the_balance_unchanged_is_refused(host, monkeypatch, tmp_path, base_unit,
-                                                                     initial_balance):
+def test_a_first_stake_that_leaves_the_balance_unchanged_is_refused(
+    host, monkeypatch, tmp_path, base_unit, initial_balance
+):
     monkeypatch.setenv("APPDATA", str(tmp_path))
-    with pytest.raises(ValueError, match="^base_unit is too small: a stake of 18 \\* base_unit leaves initial_balance "
-                                         "unchanged, so the session would never end$"):
+    with pytest.raises(
+        ValueError,
+        match="^base_unit is too small: a stake of 18 \\* base_unit leaves initial_balance "
+        "unchanged, so the session would never end$",
+    ):
         host.play(base_unit=base_unit, initial_balance=initial_balance, number=0)
     assert host.log == []
     assert list(tmp_path.iterdir()) == []

@@ -51,8 +51,21 @@ def test_a_session_that_reaches_its_goal_at_once_prepares_the_table_and_reports(
         ("save_balance", [0]),
         ("save_balance", [1000]),
         ("save_data", ["05/03/2025", C, "Corvane Mark", 1, 1000, 0, 1000, "Won", "7s"]),
-        ("send_email", C, T, "player@example.com", "Won", "EUR", 1, 1000, 1000, 0, "7s", "Corvane Mark",
-         ("from_addr", "reports@corvane-mark.invalid")),
+        (
+            "send_email",
+            C,
+            T,
+            "player@example.com",
+            "Won",
+            "EUR",
+            1,
+            1000,
+            1000,
+            0,
+            "7s",
+            "Corvane Mark",
+            ("from_addr", "reports@corvane-mark.invalid"),
+        ),
         ("run",),
     ]
 
@@ -98,8 +111,10 @@ def test_a_zero_base_unit_is_refused_before_the_form_data_or_the_table(host, mon
     "answers, start",
     [
         ([False], ["is_light"]),
-        ([True, True, True, False],
-         ["is_light", "mute", "speak_message", ("sleep", 7), "speak_message", "is_light", "is_light", "is_light"]),
+        (
+            [True, True, True, False],
+            ["is_light", "mute", "speak_message", ("sleep", 7), "speak_message", "is_light", "is_light", "is_light"],
+        ),
     ],
 )
 def test_the_light_check_mutes_and_speaks_once_then_polls_without_pause(host, answers, start):
@@ -109,7 +124,9 @@ def test_the_light_check_mutes_and_speaks_once_then_polls_without_pause(host, an
     assert [event if event[0] == "sleep" else event[0] for event in events] == start
 
 
-@pytest.mark.parametrize("chat_open, greeting", [(True, ["write_on_chat"]), (False, ["click_at_chat", "write_on_chat"])])
+@pytest.mark.parametrize(
+    "chat_open, greeting", [(True, ["write_on_chat"]), (False, ["click_at_chat", "write_on_chat"])]
+)
 def test_the_greeting_opens_the_chat_only_when_it_is_closed(host, chat_open, greeting):
     host.answers["chat_opened"] = chat_open
     host.play(goal=0)
@@ -133,8 +150,10 @@ def test_the_amounts_are_rounded_to_cents_at_the_start(host, initial_balance, go
     assert record[5] == rounded_goal and type(record[5]) is type(rounded_goal)
 
 
-@pytest.mark.parametrize("live_stats, shown", [(True, True), (1, True), ("yes", True), (False, False), (0, False),
-                                              (None, False), ("", False)])
+@pytest.mark.parametrize(
+    "live_stats, shown",
+    [(True, True), (1, True), ("yes", True), (False, False), (0, False), (None, False), ("", False)],
+)
 def test_the_live_graph_follows_the_switch_by_its_truth(host, live_stats, shown):
     host.answers["result_check"] = Script(32)
     host.play(liveStats=live_stats)

@@ -34,8 +34,9 @@ def test_a_whole_session_settles_every_bet_and_agrees_with_the_ledger(
 ):
     table = simulated_table(seed=seed, balance=initial_balance)
     monkeypatch.setenv("QUILLAN_FROM_ADDR", "demo@example.com")
-    quillan.Quillan_Strategy("Casino", "Table", "EUR", base_unit, initial_balance, goal, max_loss, 20,
-                             "player@example.com", "v1", True)
+    quillan.Quillan_Strategy(
+        "Casino", "Table", "EUR", base_unit, initial_balance, goal, max_loss, 20, "player@example.com", "v1", True
+    )
     (record,) = Tavarin.records()["data"]
     balance = record[6]
     assert type(balance) is type(initial_balance)

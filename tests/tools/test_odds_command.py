@@ -154,7 +154,9 @@ def test_bad_settings_get_one_line_and_exit_2_with_nothing_created(
     captured = capsys.readouterr()
     assert captured.out == ""
     proc = "No such file or directory"  # what creating a file in /proc answers
-    assert captured.err == f"python -m tools.odds: {message.format(tmp=tmp_path, proc=proc)} (--help lists the options)\n"
+    assert (
+        captured.err == f"python -m tools.odds: {message.format(tmp=tmp_path, proc=proc)} (--help lists the options)\n"
+    )
     assert stub.calls == []
     assert sorted(os.listdir(tmp_path)) == ["folder.svg"]
 

@@ -1,8 +1,6 @@
 """``python -m tools.odds``: for each candidate base unit the strategy module's estimate and
 the exact risk profile of a session."""
 
-import argparse
-import os
 import sys
 
 from tqdm import tqdm
