@@ -6,6 +6,8 @@ from decimal import Decimal
 
 import pytest
 
+from tests.logged import Logged
+
 LOSS, WIN = 19, 1
 
 
@@ -195,45 +197,6 @@ def test_random_sessions_agree_with_the_plain_python_progression(quillan, script
         expected_draws = 3000 - sum(1 for _ in expected_wheel)
         wheel = scripted_wheel(spins)
         assert (quillan.Quillan_Simulator(*settings), len(wheel.drawn)) == (expected, expected_draws), settings
-
-
-class Logged:
-    """A number that records each operation on it, and on the numbers made
-    from it, in a log it shares with them."""
-
-    def __init__(self, value, log):
-        self.value, self.log = value, log
-
-    def _binary(name, operation):
-        def method(self, other):
-            other = other.value if isinstance(other, Logged) else other
-            self.log.append((name, self.value, other))
-            return Logged(operation(self.value, other), self.log)
-
-        return method
-
-    def _comparison(name, operation):
-        def method(self, other):
-            other = other.value if isinstance(other, Logged) else other
-            self.log.append((name, self.value, other))
-            return operation(self.value, other)
-
-        return method
-
-    __add__ = _binary("+", lambda a, b: a + b)
-    __radd__ = _binary("r+", lambda a, b: b + a)
-    __iadd__ = _binary("+=", lambda a, b: a + b)
-    __sub__ = _binary("-", lambda a, b: a - b)
-    __rsub__ = _binary("r-", lambda a, b: b - a)
-    __mul__ = _binary("*", lambda a, b: a * b)
-    __rmul__ = _binary("r*", lambda a, b: b * a)
-    __round__ = _binary("round", round)
-    __eq__ = _comparison("==", lambda a, b: a == b)
-    __lt__ = _comparison("<", lambda a, b: a < b)
-    __le__ = _comparison("<=", lambda a, b: a <= b)
-    __gt__ = _comparison(">", lambda a, b: a > b)
-    __ge__ = _comparison(">=", lambda a, b: a >= b)
-    __hash__ = None
 
 
 def logged_run(simulator, settings, spins, monkeypatch, module):

@@ -5,55 +5,8 @@ several bad amounts the first error is the interpreter's too."""
 
 import pytest
 
+from tests.logged import Logged
 from tests.session.fakes import Script
-
-
-class Logged:
-    """A number that writes every operation it takes part in to a shared log."""
-
-    def __init__(self, value, log):
-        self.value = value
-        self.log = log
-
-    def _wrap(self, value):
-        return Logged(value, self.log)
-
-    def _record(self, name, other):
-        self.log.append((name, self.value, getattr(other, "value", other)))
-
-    def _arithmetic(name, operation):
-        def method(self, other):
-            self._record(name, other)
-            return self._wrap(operation(self.value, getattr(other, "value", other)))
-
-        return method
-
-    def _comparison(name, operation):
-        def method(self, other):
-            self._record(name, other)
-            return operation(self.value, getattr(other, "value", other))
-
-        return method
-
-    __add__ = _arithmetic("+", lambda a, b: a + b)
-    __radd__ = _arithmetic("r+", lambda a, b: b + a)
-    __sub__ = _arithmetic("-", lambda a, b: a - b)
-    __rsub__ = _arithmetic("r-", lambda a, b: b - a)
-    __mul__ = _arithmetic("*", lambda a, b: a * b)
-    __rmul__ = _arithmetic("r*", lambda a, b: b * a)
-    __ge__ = _comparison(">=", lambda a, b: a >= b)
-    __gt__ = _comparison(">", lambda a, b: a > b)
-    __le__ = _comparison("<=", lambda a, b: a <= b)
-    __lt__ = _comparison("<", lambda a, b: a < b)
-    __eq__ = _comparison("==", lambda a, b: a == b)
-    __ne__ = _comparison("!=", lambda a, b: a != b)
-
-    def __round__(self, digits):
-        self._record("round", digits)
-        return self._wrap(round(self.value, digits))
-
-    def __hash__(self):
-        return hash(self.value)
 
 
 def plain_session(base_unit, initial_balance, goal, max_loss, results, max_straight_up=100):
