@@ -3,8 +3,8 @@
 
 #include "support/call.hpp"
 #include "support/error.hpp"
-#include "support/frame.hpp"
 #include "support/interned.hpp"
+#include "support/loaded_module.hpp"
 
 namespace host_interface::percentages {
 
@@ -31,10 +31,12 @@ inline support::Ref spin_wheel_of(support::Borrowed wheel)
 
 } // namespace detail
 
-// The winning number of one random spin, from the Percentages module bound now.
-inline support::Ref spin_wheel()
+// The winning number of one random spin, from the Percentages module bound now
+// in `module`. The simulator spins in a tight loop, so it names the module it
+// runs in once rather than asking for the current one at every spin.
+inline support::Ref spin_wheel(const support::LoadedModule& module)
 {
-    const support::Ref wheel = support::global<"Percentages">();
+    const support::Ref wheel = module.lookup(support::str<"Percentages">());
     return support::call(detail::spin_wheel_of(wheel));
 }
 

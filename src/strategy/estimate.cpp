@@ -29,10 +29,9 @@ bool answers_yes(Borrowed simulator_now, support::Arguments money, Pacer& pacer)
 // simulator is run natively, which is the same as calling it. Every run pays
 // for this lookup, so the binding is read straight from the namespace (the
 // builtins only when it is missing there) and borrowed while it is only compared.
-bool run_reaches_goal(support::Arguments money, SimulatedSessions& own_sessions, Pacer& pacer)
+bool run_reaches_goal(Borrowed globals, support::Arguments money, SimulatedSessions& own_sessions, Pacer& pacer)
 {
-    PyObject* bound =
-        PyDict_GetItemWithError(support::current_module().globals().get(), support::str<"Quillan_Simulator">().get());
+    PyObject* bound = PyDict_GetItemWithError(globals.get(), support::str<"Quillan_Simulator">().get());
     if (bound == nullptr) {
         if (PyErr_Occurred()) {
             support::throw_python_error();
@@ -56,9 +55,10 @@ Ref estimate_body(support::Arguments arguments)
     const support::Arguments money = arguments.first(4);
     SimulatedSessions own_sessions(money[0], money[1], money[2], money[3]);
     Pacer pacer;
+    const Borrowed globals = support::current_module().globals();
     long result = 0;
     for (long run = 0; run < repetition; ++run) {
-        result += run_reaches_goal(money, own_sessions, pacer) ? 1 : 0;
+        result += run_reaches_goal(globals, money, own_sessions, pacer) ? 1 : 0;
     }
     return support::make_float(static_cast<double>(result * 100) / static_cast<double>(repetition));
 }

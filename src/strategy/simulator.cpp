@@ -4,6 +4,7 @@
 #include "strategy/arithmetic.hpp"
 #include "strategy/progression.hpp"
 #include "support/compiler.hpp"
+#include "support/current_module.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -144,7 +145,8 @@ private:
 // the session that goes on with the interpreter's arithmetic. Its refusal
 // before the first draw repeats that of the native session, on the same
 // plain numbers, with the same verdict.
-template <class A> bool play_to_end(Session<A>& session, Ref& pending_result, Pacer& pacer)
+template <class A>
+bool play_to_end(Session<A>& session, Ref& pending_result, Pacer& pacer, const support::LoadedModule& module)
 {
     if (pending_result) {
         session.play(pending_result);
@@ -156,7 +158,7 @@ template <class A> bool play_to_end(Session<A>& session, Ref& pending_result, Pa
     session.refuse_stake_that_cannot_move();
     do {
         pacer.tick();
-        pending_result = host_interface::percentages::spin_wheel();
+        pending_result = host_interface::percentages::spin_wheel(module);
         session.play(pending_result);
         pending_result.reset();
     } while (session.may_play());
@@ -165,18 +167,19 @@ template <class A> bool play_to_end(Session<A>& session, Ref& pending_result, Pa
 
 // Native arithmetic goes on with the interpreter's from the state before the
 // step that left its range.
-template <class A> bool play(Session<A>& session, const Originals& originals, Pacer& pacer)
+template <class A>
+bool play(Session<A>& session, const Originals& originals, Pacer& pacer, const support::LoadedModule& module)
 {
     Ref pending_result;
     if constexpr (is_native<A>) {
         try {
-            return play_to_end(session, pending_result, pacer);
+            return play_to_end(session, pending_result, pacer, module);
         } catch (const NativeOverflow&) {
             Session<ObjectArithmetic> lifted = session.with_objects(originals);
-            return play_to_end(lifted, pending_result, pacer);
+            return play_to_end(lifted, pending_result, pacer, module);
         }
     } else {
-        return play_to_end(session, pending_result, pacer);
+        return play_to_end(session, pending_result, pacer, module);
     }
 }
 
@@ -233,13 +236,14 @@ AnySession session_of(const Originals& originals)
 struct SimulatedSessions::Choice {
     Originals originals;
     AnySession session;
+    const support::LoadedModule& module; // the module whose call plays them
 };
 
 SimulatedSessions::SimulatedSessions(Borrowed base_unit, Borrowed initial_balance, Borrowed goal, Borrowed max_loss)
 {
     Originals originals{Ref::own(base_unit), Ref::own(initial_balance), Ref::own(goal), Ref::own(max_loss)};
     AnySession session = session_of(originals);
-    choice_ = std::make_unique<Choice>(Choice{std::move(originals), std::move(session)});
+    choice_ = std::make_unique<Choice>(Choice{std::move(originals), std::move(session), support::current_module()});
 }
 
 SimulatedSessions::~SimulatedSessions() = default;
@@ -249,7 +253,7 @@ bool SimulatedSessions::reaches_goal(Pacer& pacer)
     return std::visit(
         [&](auto& session) {
             session.restart();
-            return play(session, choice_->originals, pacer);
+            return play(session, choice_->originals, pacer, choice_->module);
         },
         choice_->session);
 }
