@@ -3,6 +3,7 @@
 import json
 import sys
 import types
+from decimal import Decimal
 
 import pytest
 
@@ -49,6 +50,9 @@ def test_the_simulator(quillan, wheel):
         (lambda q: q.Quillan_Simulator(1, 2, 3, 4, **{"stake": 1}), TypeError),
         (lambda q: q.Quillan_Simulator(1, 2, 3, 4, **{7: 1}), TypeError),
         (lambda q: q.Quillan_Simulator(0, 1000, 100, 500), ValueError),
+        (lambda q: q.Quillan_Simulator(1e-300, 1000.0, 100.0, 500.0), ValueError),
+        (lambda q: q.Quillan_Simulator(Decimal("1e-300"), Decimal(1000), 100, 500), ValueError),
+        (lambda q: q.Quillan_Simulator(None, 1000, 100, None), TypeError),
         (lambda q: q.Quillan_Simulator("1", 1000, 100, 500), TypeError),
     ],
 )
