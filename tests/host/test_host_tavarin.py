@@ -270,7 +270,7 @@ def test_email_is_a_parseable_message(table, tmp_path):
     assert second != path and second.endswith("report-2.eml")
 
 
-def test_operations_have_the_part_4_1_parameter_lists():
+def test_operations_take_the_arguments_the_plug_in_passes():
     import inspect
 
     arity = {
