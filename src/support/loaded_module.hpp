@@ -22,7 +22,6 @@ public:
 
     [[nodiscard]] Borrowed module() const noexcept { return module_; }
     [[nodiscard]] Borrowed name() const noexcept { return name_; }
-    [[nodiscard]] Borrowed builtins() const noexcept { return builtins_; }
 
     // The object bound to `name` now, in the namespace or the builtins.
     [[nodiscard]] Ref lookup(Borrowed name) const { return names_.lookup(name); }
