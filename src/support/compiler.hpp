@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <limits>
 
+#if defined(__GLIBCXX__)
+#include <cxxabi.h>
+#endif
+
 // Keeps a function out of line (a rare path beside a hot loop).
 #if defined(__GNUC__) || defined(__clang__)
 #define SUPPORT_NOINLINE __attribute__((noinline))
@@ -15,6 +19,17 @@
 #endif
 
 namespace support {
+
+// The C library ends a thread (pthread_exit, as the interpreter does to a
+// daemon thread that takes its lock back during finalisation) by unwinding its
+// stack with this exception. A catch (...) that sees it must let it go on:
+// swallowing it aborts the process. Where threads end without unwinding it is
+// never thrown.
+#if defined(__GLIBCXX__)
+using ForcedUnwind = abi::__forced_unwind;
+#else
+struct ForcedUnwind {};
+#endif
 
 // Exact 64-bit arithmetic: each stores the result and returns false, or
 // returns true (result unspecified) when the exact value does not fit.
