@@ -22,7 +22,7 @@ def amount(text):
             value = float(text)
         except ValueError:
             value = None
-    if value is None or not math.isfinite(value) or value <= 0:
+    if value is None or (isinstance(value, float) and not math.isfinite(value)) or value <= 0:
         raise argparse.ArgumentTypeError(f"{_shown(text)} is not an amount above 0")
     if value > LARGEST_AMOUNT:
         raise argparse.ArgumentTypeError(f"{_shown(text)} is over the largest amount taken, {LARGEST_AMOUNT:,}")
