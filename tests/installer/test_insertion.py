@@ -141,7 +141,9 @@ class OddLines:
         pass
 
 real_open = builtins.open
-builtins.open = lambda path, *rest: OddLines() if str(path).endswith(".odd") else real_open(path, *rest)
+builtins.open = lambda path, *rest, **options: (
+    OddLines() if str(path).endswith(".odd") else real_open(path, *rest, **options)
+)
 """
 
 
@@ -157,6 +159,7 @@ builtins.open = lambda path, *rest: OddLines() if str(path).endswith(".odd") els
 def test_lines_that_are_not_str_fail_as_in_the_interpreter(host, lines, function, target, failing):
     with pytest.raises(TypeError) as expected:
         eval(failing)
+    (host / "page.odd").write_text("what the odd open ignores\n")
     result = import_installer(
         host, before=ODD_OPEN.format(lines=lines), after=f"{MODULE}.{function}('page.odd', b'X', {target!r})"
     )
@@ -197,8 +200,8 @@ class FailingOs:
         return failing
 
 
-def busy(source, target):
-    return OSError(errno.EBUSY, os.strerror(errno.EBUSY), source, target)
+def input_output_error(source, target):
+    return OSError(errno.EIO, os.strerror(errno.EIO), source, target)
 
 
 @pytest.mark.parametrize(
@@ -208,7 +211,7 @@ def busy(source, target):
         (5, None, "write() argument must be str, not int"),
         ("\nX\n", FailingOs("replace", OSError("disk full")), "disk full"),
         ("\nX\n", FailingOs("fsync", OSError("device gone")), "device gone"),
-        ("\nX\n", FailingOs("replace", busy), "[Errno 16] Device or resource busy: '{path}'\n"),
+        ("\nX\n", FailingOs("replace", input_output_error), "[Errno 5] Input/output error: '{path}'\n"),
     ],
     ids=["text the encoding cannot hold", "text of the wrong type", "replace fails", "sync fails", "named as the page"],
 )
