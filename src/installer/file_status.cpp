@@ -19,6 +19,8 @@ bool same_file(Borrowed status, Borrowed other)
            support::equal(attribute(status, str<"st_ino">()), attribute(other, str<"st_ino">()));
 }
 
+namespace {
+
 bool is_regular_file(Borrowed status)
 {
     constexpr unsigned long file_type = 0170000;
@@ -29,6 +31,8 @@ bool is_regular_file(Borrowed status)
     }
     return (mode & file_type) == regular;
 }
+
+} // namespace
 
 void require_regular_file(Borrowed status, Borrowed path)
 {

@@ -9,8 +9,6 @@ namespace installer {
 // Windows).
 bool same_file(support::Borrowed status, support::Borrowed other);
 
-bool is_regular_file(support::Borrowed status);
-
 // An OSError naming `path` unless `status` is that of a regular file: reading
 // a FIFO waits for a writer that may never come, and a device such as
 // /dev/zero never ends.

@@ -39,14 +39,12 @@ bool still_at(Borrowed descriptor, Borrowed path)
     return same_file(call_method(os(), str<"fstat">(), descriptor), call_method(os(), str<"stat">(), path));
 }
 
-// A descriptor of the page that holds its lock, or an empty reference when
-// the page went away.
+// A descriptor of the page that holds its lock.
 Ref locked_page(Borrowed fcntl, Borrowed path)
 {
     for (;;) {
         // Without waiting for the other end of a FIFO, which the insertion refuses.
-        const Ref descriptor =
-            call_method(os(), str<"open">(), path, open_flags({str<"O_RDONLY">(), str<"O_NONBLOCK">()}));
+        Ref descriptor = call_method(os(), str<"open">(), path, open_flags({str<"O_RDONLY">(), str<"O_NONBLOCK">()}));
         bool locked = false;
         closing_on_failure(descriptor, [&] {
             call_method(fcntl, str<"flock">(), descriptor, attribute(fcntl, str<"LOCK_EX">()));
@@ -63,18 +61,19 @@ Ref locked_page(Borrowed fcntl, Borrowed path)
 // for however long the other installation takes.
 Ref locked_beside(Borrowed msvcrt, Borrowed path)
 {
-    const Ref name = support::check(PyUnicode_FromFormat(
-        ".%S.lock", call_method(os_path(), str<"basename">(), path).get()));
-    const Ref lock_path =
-        call_method(os_path(), str<"join">(), call_method(os_path(), str<"dirname">(), path), name);
-    const Ref descriptor = call_method(os(), str<"open">(), lock_path,
-                                       open_flags({str<"O_RDWR">(), str<"O_CREAT">(), str<"O_BINARY">()}),
-                                       support::make_int(0666));
+    const Ref name =
+        support::check(PyUnicode_FromFormat(".%S.lock", call_method(os_path(), str<"basename">(), path).get()));
+    const Ref lock_path = call_method(os_path(), str<"join">(), call_method(os_path(), str<"dirname">(), path), name);
+    Ref descriptor =
+        call_method(os(), str<"open">(), lock_path, open_flags({str<"O_RDWR">(), str<"O_CREAT">(), str<"O_BINARY">()}),
+                    support::make_int(0666));
     closing_on_failure(descriptor, [&] {
         const Ref one_byte = support::make_int(1);
-        while (!succeeds_unless_os_error({EDEADLK}, [&] {
+        const auto take_turn = [&] {
             call_method(msvcrt, str<"locking">(), descriptor, attribute(msvcrt, str<"LK_LOCK">()), one_byte);
-        })) {
+        };
+        while (!succeeds_unless_os_error({EDEADLK}, take_turn)) {
+            // Still another installation's turn.
         }
     });
     return descriptor;

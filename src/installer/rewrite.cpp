@@ -112,15 +112,14 @@ bool took_owner_and_mode(Borrowed descriptor, Borrowed page_status)
 // link above all, is opened.
 Ref create_exclusively(Borrowed temporary)
 {
-    const Ref flags = open_flags({str<"O_WRONLY">(), str<"O_CREAT">(), str<"O_EXCL">(), str<"O_NOFOLLOW">(),
-                                  str<"O_BINARY">()});
+    const Ref flags =
+        open_flags({str<"O_WRONLY">(), str<"O_CREAT">(), str<"O_EXCL">(), str<"O_NOFOLLOW">(), str<"O_BINARY">()});
     return call_method(os(), str<"open">(), temporary, flags, make_int(0600));
 }
 
 // The temporary written whole, with the page's owner and mode; false when it
 // cannot have them.
-bool written_as_page(Borrowed target, Borrowed temporary, Borrowed descriptor, Borrowed new_lines,
-                     Borrowed page_status)
+bool written_as_page(Borrowed target, Borrowed temporary, Borrowed descriptor, Borrowed new_lines, Borrowed page_status)
 {
     bool written = false;
     with_descriptor(descriptor, [&] {

@@ -80,8 +80,7 @@ constexpr const char* x_parameter[] = {"x"};
 constexpr support::FunctionDefinition round_to_cents{{"round_to_cents", x_parameter}, &round_to_cents_body};
 constexpr const char* kind_parameter[] = {"kind"};
 constexpr support::FunctionDefinition throw_from_body{{"throw_from_body", kind_parameter}, &throw_body};
-constexpr support::FunctionDefinition clean_up_throwing{{"clean_up_throwing", kind_parameter},
-                                                        &clean_up_throwing_body};
+constexpr support::FunctionDefinition clean_up_throwing{{"clean_up_throwing", kind_parameter}, &clean_up_throwing_body};
 
 } // namespace
 
