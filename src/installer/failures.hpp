@@ -1,9 +1,13 @@
 // Failures that the installer expects at one step and deals with there.
 #pragma once
 
+#include "support/compiler.hpp"
 #include "support/error.hpp"
 
 #include <Python.h>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace installer {
 
@@ -30,14 +34,49 @@ template <class Step> bool succeeds(PyObject* kind, Step&& step)
     }
 }
 
+// Whether the error being handled is an OSError with one of `numbers` as its
+// errno; the error stays set.
+inline bool is_os_error_among(std::initializer_list<long> numbers)
+{
+    if (PyErr_ExceptionMatches(PyExc_OSError) == 0) {
+        return false;
+    }
+    PyObject* error = PyErr_GetRaisedException();
+    const support::Ref number = support::Ref::steal(PyObject_GetAttrString(error, "errno"));
+    const long value = number && PyLong_Check(number.get()) ? PyLong_AsLong(number.get()) : -1;
+    PyErr_Clear(); // an errno too large for a long is none of them
+    PyErr_SetRaisedException(error);
+    return std::find(numbers.begin(), numbers.end(), value) != numbers.end();
+}
+
+// Runs `step`: true when it completed, false when it failed with an OSError
+// whose errno is one of `numbers`, which is dropped; any other error goes on.
+template <class Step> bool succeeds_unless_os_error(std::initializer_list<long> numbers, Step&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const support::PythonError&) {
+        if (!is_os_error_among(numbers)) {
+            throw;
+        }
+        PyErr_Clear();
+        return false;
+    }
+}
+
 // Runs `cleanup` after a failure: the failure stays the error that is
-// reported, even when the cleanup fails as well.
-template <class Cleanup> void clean_up_after_failure(Cleanup&& cleanup) noexcept
+// reported, whatever the cleanup throws. A thread that the C library ends
+// meanwhile unwinds on without the interpreter's lock, so nothing here may
+// touch the failure then: it is left to the exiting process.
+template <class Cleanup> void clean_up_after_failure(Cleanup&& cleanup)
 {
     PyObject* failure = PyErr_GetRaisedException();
     try {
         cleanup();
-    } catch (const support::PythonError&) {
+    } catch (const support::ForcedUnwind&) {
+        throw;
+    } catch (...) {
         PyErr_Clear();
     }
     PyErr_SetRaisedException(failure);

@@ -1,5 +1,6 @@
 #include "installer/insertion.hpp"
 
+#include "installer/file_status.hpp"
 #include "installer/reading.hpp"
 #include "installer/rewrite.hpp"
 #include "support/call.hpp"
@@ -108,13 +109,15 @@ void print(Borrowed message) { support::call(support::captured_builtin("print"),
 
 void insert(Placement placement, Borrowed file_path, Borrowed code_to_add, Borrowed target_line)
 {
+    // Taken before the read: the text goes back only into the file it came from.
+    const Ref page_status = regular_file_status(file_path);
     const Ref lines = read_lines(file_path);
     const Ref new_lines = with_insertion(placement, lines, code_to_add, target_line);
     if (!new_lines) {
         print(check(PyUnicode_FromFormat("Target line '%S' not found in file. Code not added.", target_line.get())));
         return;
     }
-    rewrite(file_path, new_lines, lines);
+    rewrite(file_path, new_lines, page_status);
 }
 
 // Ordinary errors are reported as one line and end the call; interrupts and

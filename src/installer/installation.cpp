@@ -3,6 +3,7 @@
 #include "installer/failures.hpp"
 #include "installer/fragments.hpp"
 #include "installer/frame.hpp"
+#include "installer/page_lock.hpp"
 #include "installer/reading.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
@@ -48,7 +49,7 @@ Ref joined(Borrowed folder, Borrowed name) { return call_method(os_path(), str<"
 // the import.
 void read_page(Borrowed page)
 {
-    const Ref file = open_for_reading(page);
+    const Ref file = open_regular_for_reading(page);
     bind(str<"file">(), file);
     bind(str<"content">(), read_and_close(file, str<"read">()));
 }
@@ -59,18 +60,23 @@ void read_page(Borrowed page)
 bool holds(Borrowed path, Borrowed fragment)
 {
     bool held = false;
-    succeeds(PyExc_Exception,
-             [&] { held = support::contains(read_and_close(open_for_reading(path), str<"read">()), fragment); });
+    succeeds(PyExc_Exception, [&] {
+        held = support::contains(read_and_close(open_regular_for_reading(path), str<"read">()), fragment);
+    });
     return held;
 }
 
 // A later start of the host imports this module again; inserting a fragment
-// that is already there would repeat element ids and listeners.
+// that is already there would repeat element ids and listeners. The look and
+// the insertion are one turn: another installation running meanwhile must
+// not find the page without the fragment and insert it as well.
 void insert_unless_present(Borrowed insertion, Borrowed path, Borrowed fragment, Borrowed anchor)
 {
-    if (!holds(path, fragment)) {
-        support::call(insertion, path, fragment, anchor);
-    }
+    with_page_locked(path, [&] {
+        if (!holds(path, fragment)) {
+            support::call(insertion, path, fragment, anchor);
+        }
+    });
 }
 
 void insert_fragments(Borrowed page, Borrowed script)

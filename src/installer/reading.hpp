@@ -2,6 +2,7 @@
 // universal newlines and the default encoding, through the captured `open`.
 #pragma once
 
+#include "installer/file_status.hpp"
 #include "support/call.hpp"
 #include "support/closing.hpp"
 #include "support/frame.hpp"
@@ -12,6 +13,13 @@ namespace installer {
 [[nodiscard]] inline support::Ref open_for_reading(support::Borrowed path)
 {
     return support::call(support::captured_builtin("open"), path, support::str<"r">());
+}
+
+// The file at `path` opened for reading, when it is a regular file.
+[[nodiscard]] inline support::Ref open_regular_for_reading(support::Borrowed path)
+{
+    regular_file_status(path);
+    return open_for_reading(path);
 }
 
 // What `method` (`read`, `readlines`) returns for `file`, which is then closed

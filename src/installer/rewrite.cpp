@@ -1,23 +1,30 @@
 // Opening the page itself for writing would empty it at once, so that any
 // later failure would lose the host's page. The new text is written to a
 // temporary file beside it instead, which takes on the page's owner and mode
-// and then takes the page's place in one step (a rename within one file
-// system).
+// through its descriptor and then takes the page's place in one step (a
+// rename within one file system).
 //
-// Where no such file can be made (a folder in which files may be written but
-// not created, an owner that the process may not give a file), the page is
-// written in place, which keeps its owner by itself.
+// Where someone other than the page's owner may write the folder, a name
+// there can be swapped for a link between any two steps, and a rename would
+// then put the link in the page's place: the page is written in place
+// instead. So it is where no such file can be made (a folder in which files
+// may be written but not created, an owner that the process may not give a
+// file) or it cannot take the page's place (a page mounted on its own, a
+// folder on another file system).
 #include "installer/rewrite.hpp"
 
+#include "installer/descriptors.hpp"
 #include "installer/failures.hpp"
 #include "installer/frame.hpp"
+#include "installer/in_place.hpp"
 #include "installer/temporaries.hpp"
 #include "support/call.hpp"
-#include "support/closing.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
 #include "support/numbers.hpp"
+
+#include <cerrno>
 
 namespace installer {
 
@@ -34,16 +41,39 @@ using support::str;
 // A trial open for writing, without truncating, fails wherever writing the
 // file in place would have failed (a read-only file, a read-only file system),
 // with the same error; the rename alone would not be stopped by either.
-void check_writable(Borrowed file_path)
+void check_writable(Borrowed target, Borrowed page_status)
 {
-    const Ref descriptor = call_method(os(), str<"open">(), file_path, attribute(os(), str<"O_WRONLY">()));
-    call_method(os(), str<"close">(), descriptor);
+    close_descriptor(open_page(target, str<"O_WRONLY">(), page_status));
 }
 
 // The file itself, not a symbolic link to it: the link must stay a link.
 Ref resolved(Borrowed file_path)
 {
     return call_method(os(), str<"fsdecode">(), call_method(os_path(), str<"realpath">(), file_path));
+}
+
+long long integer(Borrowed status, Borrowed field)
+{
+    const long long value = PyLong_AsLongLong(attribute(status, field).get());
+    if (value == -1 && PyErr_Occurred() != nullptr) {
+        support::throw_python_error();
+    }
+    return value;
+}
+
+// Writable by a user other than the page's owner: through its group or
+// everyone, or as its owner (root aside, who may write anything anyway).
+// Without owners (Windows) no user can get at another's names this way.
+bool folder_shared(Borrowed target, Borrowed page_status)
+{
+    if (!support::attribute_if_present(os(), str<"fchown">())) {
+        return false;
+    }
+    const Ref folder = call_method(os(), str<"stat">(), call_method(os_path(), str<"dirname">(), target));
+    const long long owner = integer(folder, str<"st_uid">());
+    constexpr long long group_or_others_write = 0022;
+    return (integer(folder, str<"st_mode">()) & group_or_others_write) != 0 ||
+           (owner != 0 && owner != integer(page_status, str<"st_uid">()));
 }
 
 Ref permission_bits(Borrowed status)
@@ -57,59 +87,78 @@ bool same_owner(Borrowed status, Borrowed other)
            support::equal(attribute(status, str<"st_gid">()), attribute(other, str<"st_gid">()));
 }
 
-// The owner is given first: giving it clears the set-id bits, which the mode
-// then puts back. False when the process may not give the temporary the
-// page's owner (it is neither root nor the page's owner, or not a member of
-// the page's group): then only the page itself keeps them.
-bool took_owner_and_mode(Borrowed temporary, Borrowed target)
+// Through the descriptor, so that it happens to the file this call made,
+// whatever is at its name by now. The owner is given first: giving it clears
+// the set-id bits, which the mode then puts back. False when the process may
+// not give the temporary the page's owner (it is neither root nor the page's
+// owner, or not a member of the page's group): then only the page itself
+// keeps them. Where the platform has neither call, a new file has no owner
+// or mode to differ by.
+bool took_owner_and_mode(Borrowed descriptor, Borrowed page_status)
 {
     return succeeds(PyExc_OSError, [&] {
-        const Ref page = call_method(os(), str<"stat">(), target);
-        if (!same_owner(page, call_method(os(), str<"stat">(), temporary))) {
-            call_method(os(), str<"chown">(), temporary, attribute(page, str<"st_uid">()),
-                        attribute(page, str<"st_gid">()));
+        if (support::attribute_if_present(os(), str<"fchown">()) &&
+            !same_owner(page_status, call_method(os(), str<"fstat">(), descriptor))) {
+            call_method(os(), str<"fchown">(), descriptor, attribute(page_status, str<"st_uid">()),
+                        attribute(page_status, str<"st_gid">()));
         }
-        call_method(os(), str<"chmod">(), temporary, permission_bits(page));
+        if (support::attribute_if_present(os(), str<"fchmod">())) {
+            call_method(os(), str<"fchmod">(), descriptor, permission_bits(page_status));
+        }
     });
 }
 
-// Text mode as in an in-place write: default encoding, platform line
-// separator. The text is on the disk before the file is closed.
-void write_and_sync(Borrowed file, Borrowed lines)
+// "Exclusive" creates the file or fails: nothing that is already there, a
+// link above all, is opened.
+Ref create_exclusively(Borrowed temporary)
 {
-    call_method(file, str<"writelines">(), lines);
-    call_method(file, str<"flush">());
-    call_method(os(), str<"fsync">(), call_method(file, str<"fileno">()));
+    const Ref flags =
+        open_flags({str<"O_WRONLY">(), str<"O_CREAT">(), str<"O_EXCL">(), str<"O_NOFOLLOW">(), str<"O_BINARY">()});
+    return call_method(os(), str<"open">(), temporary, flags, make_int(0600));
+}
+
+// The temporary written whole, with the page's owner and mode; false when it
+// cannot have them.
+bool written_as_page(Borrowed target, Borrowed temporary, Borrowed descriptor, Borrowed new_lines, Borrowed page_status)
+{
+    bool written = false;
+    with_descriptor(descriptor, [&] {
+        if (took_owner_and_mode(descriptor, page_status)) {
+            remove_stale_temporaries(target, temporary);
+            write_text(descriptor, new_lines);
+            written = true;
+        }
+    });
+    return written;
+}
+
+// A page that is a mount point of its own, a folder on another file system,
+// another user's page in a folder with the sticky bit: the page stays where
+// it is and can only be written in place.
+bool cannot_take_place_of(Borrowed temporary, Borrowed target)
+{
+    return !succeeds_unless_os_error({EBUSY, EXDEV, EPERM},
+                                     [&] { call_method(os(), str<"replace">(), temporary, target); });
 }
 
 void remove(Borrowed path) { call_method(os(), str<"remove">(), path); }
 
 // The page replaced by a new file beside it that holds `new_lines`; false,
 // with nothing changed, when no file with the page's owner and mode can be
-// made there.
-bool replace_by_new_file(Borrowed target, Borrowed temporary, Borrowed new_lines)
+// made there or it cannot take the page's place.
+bool replace_by_new_file(Borrowed target, Borrowed temporary, Borrowed new_lines, Borrowed page_status)
 {
-    Ref file;
-    // "x" creates the file or fails: nothing that is already there is touched.
-    if (!succeeds(PyExc_OSError,
-                  [&] { file = support::call(support::captured_builtin("open"), temporary, str<"x">()); })) {
+    Ref descriptor;
+    if (!succeeds(PyExc_OSError, [&] { descriptor = create_exclusively(temporary); })) {
         return false;
     }
     try {
-        const bool written = support::with_file(file, [&](Borrowed opened) {
-            if (!took_owner_and_mode(temporary, target)) {
-                return false;
-            }
-            remove_stale_temporaries(target, temporary);
-            write_and_sync(opened, new_lines);
+        if (written_as_page(target, temporary, descriptor, new_lines, page_status) &&
+            !cannot_take_place_of(temporary, target)) {
             return true;
-        });
-        if (!written) {
-            remove(temporary);
-            return false;
         }
-        call_method(os(), str<"replace">(), temporary, target);
-        return true;
+        remove(temporary);
+        return false;
     } catch (const support::PythonError&) {
         clean_up_after_failure([&] { remove(temporary); });
         throw;
@@ -124,59 +173,34 @@ Ref about(Borrowed error, Borrowed path)
                          windows_error ? Borrowed(windows_error) : Borrowed(Py_None));
 }
 
-// The user never heard of the temporary: an error that names it names the
-// page instead.
-[[noreturn]] void rethrow_naming_page(Borrowed file_path, Borrowed temporary)
+// The user never heard of the temporary, nor of the file behind a link: an
+// error that names either names the page as it was given instead.
+[[noreturn]] void rethrow_naming_page(Borrowed file_path, Borrowed target, Borrowed temporary)
 {
     Ref error = Ref::steal(PyErr_GetRaisedException());
-    if (PyErr_GivenExceptionMatches(error.get(), PyExc_OSError) != 0 &&
-        support::equal(attribute(error, str<"filename">()), temporary)) {
-        error = about(error, file_path);
+    if (PyErr_GivenExceptionMatches(error.get(), PyExc_OSError) != 0) {
+        const Ref named = attribute(error, str<"filename">());
+        if (support::equal(named, temporary) || support::equal(named, target)) {
+            error = about(error, file_path);
+        }
     }
     PyErr_SetRaisedException(error.release());
     support::throw_python_error();
 }
 
-void write_lines(Borrowed file, Borrowed lines)
-{
-    support::with_file(file, [lines](Borrowed opened) {
-        write_and_sync(opened, lines);
-        return Ref();
-    });
-}
-
-// The page emptied and written anew. Should writing fail once the page is
-// empty, the text as it was read goes back, so that the page is not left
-// half-written; the first failure is the one reported.
-void write_in_place(Borrowed file_path, Borrowed new_lines, Borrowed old_lines)
-{
-    const auto open_for_writing = [file_path] {
-        return support::call(support::captured_builtin("open"), file_path, str<"w">());
-    };
-    const Ref file = open_for_writing();
-    try {
-        write_lines(file, new_lines);
-    } catch (const support::PythonError&) {
-        clean_up_after_failure([&] { write_lines(open_for_writing(), old_lines); });
-        throw;
-    }
-}
-
 } // namespace
 
-void rewrite(Borrowed file_path, Borrowed new_lines, Borrowed old_lines)
+void rewrite(Borrowed file_path, Borrowed new_lines, Borrowed page_status)
 {
-    check_writable(file_path);
     const Ref target = resolved(file_path);
     const Ref temporary = temporary_path(target);
-    bool replaced = false;
     try {
-        replaced = replace_by_new_file(target, temporary, new_lines);
+        check_writable(target, page_status);
+        if (folder_shared(target, page_status) || !replace_by_new_file(target, temporary, new_lines, page_status)) {
+            write_in_place(target, new_lines, page_status);
+        }
     } catch (const support::PythonError&) {
-        rethrow_naming_page(file_path, temporary);
-    }
-    if (!replaced) {
-        write_in_place(file_path, new_lines, old_lines);
+        rethrow_naming_page(file_path, target, temporary);
     }
 }
 

@@ -1,6 +1,7 @@
 // The quillan_testing module, built only for the project's own tests: a way
 // into native code that the shipped modules do not expose, through the same
 // frame and boundary they use.
+#include "installer/failures.hpp"
 #include "strategy/rounding.hpp"
 #include "support/error.hpp"
 #include "support/frame.hpp"
@@ -49,6 +50,24 @@ Ref throw_body(support::Arguments arguments)
     throw_kind(kind);
 }
 
+// A failure whose clean-up throws `kind` ("python" for a Python error): the
+// failure must come out, not what the clean-up threw.
+Ref clean_up_throwing_body(support::Arguments arguments)
+{
+    const char* kind = PyUnicode_AsUTF8(arguments[0].get());
+    if (kind == nullptr) {
+        support::throw_python_error();
+    }
+    PyErr_SetString(PyExc_ValueError, "the failure");
+    installer::clean_up_after_failure([kind] {
+        if (std::string_view(kind) == "python") {
+            support::raise(PyExc_OSError, "the clean-up failed");
+        }
+        throw_kind(kind);
+    });
+    support::throw_python_error();
+}
+
 // The exec step throws too when the environment asks for it at import.
 void rest_of_body()
 {
@@ -61,6 +80,7 @@ constexpr const char* x_parameter[] = {"x"};
 constexpr support::FunctionDefinition round_to_cents{{"round_to_cents", x_parameter}, &round_to_cents_body};
 constexpr const char* kind_parameter[] = {"kind"};
 constexpr support::FunctionDefinition throw_from_body{{"throw_from_body", kind_parameter}, &throw_body};
+constexpr support::FunctionDefinition clean_up_throwing{{"clean_up_throwing", kind_parameter}, &clean_up_throwing_body};
 
 } // namespace
 
@@ -71,6 +91,7 @@ namespace {
 PyMethodDef* const functions[] = {
     &support::method_definition<frame, round_to_cents>,
     &support::method_definition<frame, throw_from_body>,
+    &support::method_definition<frame, clean_up_throwing>,
 };
 
 constexpr support::ModuleDefinition quillan_testing{"quillan_testing", {}, {}, functions, &rest_of_body};

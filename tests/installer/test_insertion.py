@@ -7,10 +7,12 @@ import os
 import shutil
 import subprocess
 import sys
+import threading
 import time
 
 import pytest
 
+from tests.installer.frontend import FILES, sample
 from tests.installer.installing import MODULE, import_installer
 
 LETTERS = "A\nB\nC\nD\nE\n"
@@ -141,7 +143,9 @@ class OddLines:
         pass
 
 real_open = builtins.open
-builtins.open = lambda path, *rest: OddLines() if str(path).endswith(".odd") else real_open(path, *rest)
+builtins.open = lambda path, *rest, **options: (
+    OddLines() if str(path).endswith(".odd") else real_open(path, *rest, **options)
+)
 """
 
 
@@ -157,6 +161,7 @@ builtins.open = lambda path, *rest: OddLines() if str(path).endswith(".odd") els
 def test_lines_that_are_not_str_fail_as_in_the_interpreter(host, lines, function, target, failing):
     with pytest.raises(TypeError) as expected:
         eval(failing)
+    (host / "page.odd").write_text("what the odd open ignores\n")
     result = import_installer(
         host, before=ODD_OPEN.format(lines=lines), after=f"{MODULE}.{function}('page.odd', b'X', {target!r})"
     )
@@ -197,8 +202,14 @@ class FailingOs:
         return failing
 
 
-def busy(source, target):
-    return OSError(errno.EBUSY, os.strerror(errno.EBUSY), source, target)
+def shared_folder(path):
+    """The page's folder writable by every user: its names are not the page
+    owner's alone."""
+    path.parent.chmod(0o777)
+
+
+def input_output_error(source, target):
+    return OSError(errno.EIO, os.strerror(errno.EIO), source, target)
 
 
 @pytest.mark.parametrize(
@@ -208,7 +219,7 @@ def busy(source, target):
         (5, None, "write() argument must be str, not int"),
         ("\nX\n", FailingOs("replace", OSError("disk full")), "disk full"),
         ("\nX\n", FailingOs("fsync", OSError("device gone")), "device gone"),
-        ("\nX\n", FailingOs("replace", busy), "[Errno 16] Device or resource busy: '{path}'\n"),
+        ("\nX\n", FailingOs("replace", input_output_error), "[Errno 5] Input/output error: '{path}'\n"),
     ],
     ids=["text the encoding cannot hold", "text of the wrong type", "replace fails", "sync fails", "named as the page"],
 )
@@ -346,3 +357,187 @@ def test_a_failed_in_place_write_puts_the_text_back(host):
     assert result.returncode == 0, result.stderr
     assert result.stdout.startswith("An error occurred: ") and "can't encode character '\\ud800'" in result.stdout
     assert snapshot(path) == unchanged
+
+
+def os_error(number):
+    return lambda *arguments: OSError(number, os.strerror(number), *arguments)
+
+
+@pytest.mark.parametrize(
+    "failing_os",
+    [
+        FailingOs("replace", os_error(errno.EBUSY)),
+        FailingOs("replace", os_error(errno.EXDEV)),
+        FailingOs("replace", os_error(errno.EPERM)),
+        None,
+    ],
+    ids=["page mounted on its own", "folder on another file system", "sticky folder", "shared folder"],
+)
+def test_a_page_that_cannot_be_replaced_is_written_in_place(installer, folder, capsys, monkeypatch, failing_os):
+    path = make_file(folder, LETTERS)
+    inode = path.stat().st_ino
+    if failing_os is None:
+        shared_folder(path)
+    else:
+        monkeypatch.setattr(installer, "os", failing_os)
+    installer.add_code_after_line(str(path), "\nX\n", "A")
+    assert capsys.readouterr().out == ""
+    assert path.read_bytes() == platform_text("A\nX\nB\nC\nD\nE\n")
+    assert path.stat().st_ino == inode and os.listdir(folder) == ["page.txt"]
+
+
+@pytest.fixture
+def bind_mounted(folder, tmp_path):
+    """page.txt in `folder` with another file mounted on it, as a container
+    that is given one file of the host sees it."""
+    if not ROOT or shutil.which("mount") is None:
+        pytest.skip("only root may mount")
+    source = tmp_path / "mounted.txt"
+    source.write_bytes(LETTERS.encode())
+    page = make_file(folder, "")
+    if subprocess.run(["mount", "--bind", str(source), str(page)], capture_output=True).returncode != 0:
+        pytest.skip("this machine does not let root bind-mount")
+    yield page, source
+    subprocess.run(["umount", str(page)], check=True)
+
+
+def test_a_bind_mounted_page_is_written_in_place(installer, bind_mounted, capsys):
+    page, source = bind_mounted
+    installer.add_code_after_line(str(page), "\nX\n", "A")
+    assert capsys.readouterr().out == ""
+    assert source.read_bytes() == platform_text("A\nX\nB\nC\nD\nE\n")
+
+
+# Each line end as the page had it: the bytes go back, not the decoded text.
+ODD_LINE_ENDS = "A\r\nB\rC\n" * 2000 + "END\n"  # far more than one buffer before the anchor
+
+
+@pytest.mark.parametrize(
+    "code, failing_os",
+    [
+        ("\nX\ud800\n", None),
+        (5, None),
+        ("\nX\n", FailingOs("ftruncate", OSError("quota exceeded"))),
+        ("\nX\n", FailingOs("fsync", OSError("device gone"))),
+        ("\nX\n", FailingOs("lseek", OSError("seek failed"))),
+        ("\nX\n", FailingOs("read", OSError("read failed"))),
+    ],
+    ids=["text the encoding cannot hold", "text of the wrong type", "emptying", "sync", "seeking", "reading"],
+)
+def test_a_failed_in_place_write_leaves_the_page_byte_for_byte(
+    installer, folder, capsys, monkeypatch, code, failing_os
+):
+    path = folder / "page.txt"
+    path.write_bytes(ODD_LINE_ENDS.encode())
+    shared_folder(path)
+    unchanged = snapshot(path)
+    if failing_os is not None:
+        monkeypatch.setattr(installer, "os", failing_os)
+    installer.add_code_after_line(str(path), code, "END")
+    output = capsys.readouterr().out
+    assert output.startswith("An error occurred: ") and output.count("\n") == 1
+    assert snapshot(path) == unchanged
+
+
+# The captured `open` replaced at load by one whose lines are UserString: a
+# write of them fails, and so would a write of them back.
+USER_STRING_OPEN = """
+import builtins, collections
+
+real_open = builtins.open
+
+class UserStringLines:
+    def __init__(self, file):
+        self.file = file
+
+    def readlines(self):
+        return [collections.UserString(line) for line in self.file.readlines()]
+
+    def __getattr__(self, name):
+        return getattr(self.file, name)
+
+def user_string_open(path, mode="r", *rest, **options):
+    file = real_open(path, mode, *rest, **options)
+    return UserStringLines(file) if mode == "r" else file
+
+builtins.open = user_string_open
+"""
+
+
+@needs_setpriv
+def test_lines_that_cannot_be_written_leave_the_page_as_it_was(host):
+    (host / "front").mkdir()
+    path = make_file(host / "front", LETTERS * 1000 + "END\n")
+    read_only_folder(path)
+    unchanged = snapshot(path)
+    held = ["setpriv", "--bounding-set=-dac_override", "--"] if ROOT else []
+    call = f"import {MODULE}; {MODULE}.add_code_after_line({str(path)!r}, '\\nX\\n', 'END')"
+    result = subprocess.run(
+        [*held, sys.executable, "-c", USER_STRING_OPEN + call], cwd=host, capture_output=True, text=True, timeout=60
+    )
+    assert result.returncode == 0, result.stderr
+    # The import's own four insertions into the host's files fail alike.
+    assert result.stdout == "An error occurred: write() argument must be str, not UserString\n" * 5
+    assert snapshot(path) == unchanged
+    assert [(host / name).read_text() for name in FILES] == [sample(name) for name in FILES]
+
+
+class SwappingOs:
+    """The module's `os` in a folder that another user writes: before each
+    operation the installer makes, every temporary there has become a link to
+    `outside`."""
+
+    def __init__(self, folder, outside):
+        self.folder, self.outside = folder, outside
+
+    def swap_temporaries(self):
+        for name in os.listdir(self.folder):
+            if name.endswith(".tmp"):
+                link = self.folder / f"{name}.{threading.get_ident()}.link"
+                try:
+                    link.symlink_to(self.outside)
+                    os.replace(link, self.folder / name)
+                except OSError:  # the installer or the other swapper got there first
+                    pass
+
+    def __getattr__(self, name):
+        operation = getattr(os, name)
+        if not callable(operation):
+            return operation
+
+        def swapping_first(*arguments, **options):
+            self.swap_temporaries()
+            return operation(*arguments, **options)
+
+        return swapping_first
+
+
+def test_names_swapped_in_a_shared_folder_never_lead_outside_the_page(installer, folder, tmp_path, monkeypatch):
+    outside = tmp_path / "root-only.txt"
+    outside.write_text("root's own\n")
+    outside.chmod(0o600)
+    before = outside.read_bytes(), outside.stat()
+    swapping = SwappingOs(folder, outside)
+    monkeypatch.setattr(installer, "os", swapping)
+    stop = threading.Event()
+
+    def race():
+        while not stop.is_set():
+            swapping.swap_temporaries()
+
+    racer = threading.Thread(target=race)
+    racer.start()
+    try:
+        for trial in range(40):
+            path = make_file(folder, LETTERS)
+            shared_folder(path)
+            installer.add_code_after_line(str(path), f"\n{trial}\n", "A")
+            assert not path.is_symlink() and path.read_bytes() == platform_text(f"A\n{trial}\nB\nC\nD\nE\n")
+    finally:
+        stop.set()
+        racer.join()
+    after = outside.read_bytes(), outside.stat()
+    assert [(data, status.st_mode, status.st_uid, status.st_gid) for data, status in (after, before)] == [
+        (before[0], before[1].st_mode, before[1].st_uid, before[1].st_gid)
+    ] * 2
+    assert os.listdir(folder) == ["page.txt"]

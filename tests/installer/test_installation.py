@@ -23,7 +23,7 @@ from tests.installer.frontend import (
     installed_script,
     sample,
 )
-from tests.installer.installing import MODULE, import_installer
+from tests.installer.installing import MODULE, import_installer, import_installers_at_once
 
 NAMESPACE = f"""
 import json
@@ -150,3 +150,54 @@ def test_a_frozen_host_installs_into_its_unpacked_folder(host, tmp_path_factory)
     assert read(unpacked, "index.html") == installed_page(sample("index.html"))
     assert read(unpacked, "scripts.js") == installed_script(sample("scripts.js"))
     assert [read(host, name) for name in FILES] == [sample(name) for name in FILES]
+
+
+def test_an_undecodable_script_is_reported_and_the_page_installed(host):
+    (host / "scripts.js").write_bytes(b"\xff" + (SAMPLE / "scripts.js").read_bytes())
+    result = import_installer(host)
+    assert result.returncode == 0, result.stderr
+    lines = result.stdout.splitlines()
+    assert len(lines) == 2 and all(
+        line.startswith("An error occurred: ") and "can't decode byte 0xff" in line for line in lines
+    )
+    assert read(host, "index.html") == installed_page(sample("index.html"))
+    assert (host / "scripts.js").read_bytes() == b"\xff" + (SAMPLE / "scripts.js").read_bytes()
+
+
+def fifo(path):
+    os.mkfifo(path)
+
+
+def link_to_endless_device(path):
+    path.symlink_to("/dev/zero")
+
+
+@pytest.mark.parametrize("make_special", [fifo, link_to_endless_device], ids=["FIFO", "link to /dev/zero"])
+def test_a_script_that_is_not_a_regular_file_is_refused(host, make_special):
+    script = host / "scripts.js"
+    script.unlink()
+    make_special(script)
+    result = import_installer(host)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == f"An error occurred: Not a regular file: '{script}'\n" * 2
+    assert read(host, "index.html") == installed_page(sample("index.html"))
+    assert not script.is_file()
+
+
+def test_a_page_that_is_not_a_regular_file_fails_the_import(host):
+    page = host / "index.html"
+    page.unlink()
+    os.mkfifo(page)
+    result = import_installer(host)
+    assert result.returncode == 1
+    assert result.stderr.splitlines()[-1] == f"OSError: Not a regular file: '{page}'"
+    assert read(host, "scripts.js") == sample("scripts.js")
+
+
+def test_installations_at_the_same_time_insert_each_fragment_once(host):
+    for _ in range(3):  # a duplicate showed in about one trial of fifteen without turns
+        copy_sample(host)
+        results = import_installers_at_once(host, 8)
+        assert results == [("", 0)] * 8
+        assert read(host, "index.html") == installed_page(sample("index.html"))
+        assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
