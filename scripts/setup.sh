@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prepares a Python 3.12 virtual environment in .venv (or $QUILLAN_VENV), with
 # the given requirement files installed and the project built by its own
-# build; $QUILLAN_BUILD_SETTINGS holds extra build settings ("-C key=value").
+# build; $QUILLAN_BUILD_SETTINGS holds extra build settings ("-C key=value"),
+# and each set of them builds in its own folder of build/.
 # Meant to be sourced by the other scripts: it leaves $PYTHON pointing at the
 # environment's interpreter.
 #
@@ -86,10 +87,20 @@ unless_stamped "requirements$(printf -- '-%s' build "$@")" \
 modules_installed() {
     compgen -G "$venv/lib/python3.12/site-packages/Quillan*.so" >/dev/null
 }
+# Each set of build settings builds in a folder of its own: CMake keeps the
+# options of a folder's first configuration in its cache, so a folder shared
+# with another set would carry them into this build (a test build's options
+# and module into the user's). Settings that name their own folder keep it.
+build_settings="${QUILLAN_BUILD_SETTINGS:-}"
+if [[ $build_settings != *build-dir=* ]]; then
+    # shellcheck disable=SC2086 # one word a line, however the settings were spaced
+    settings_id="$(printf '%s\n' $build_settings | sha256sum | cut -c1-12)"
+    build_settings+=" -C build-dir=$root/build/settings-$settings_id"
+fi
 compiler="$("${CXX:-c++}" --version 2>/dev/null | head -n 1)" || true
-build_digest="$(digest CMakeLists.txt pyproject.toml src stubs tools/odds/native -- "${QUILLAN_BUILD_SETTINGS:-}" "$PYTHON" "$compiler")"
+build_digest="$(digest CMakeLists.txt pyproject.toml src stubs tools/odds/native -- "$build_settings" "$PYTHON" "$compiler")"
 modules_installed || rm -f "$venv/.stamp-build"
 # shellcheck disable=SC2086 # the settings are separate words on purpose
 unless_stamped build "$build_digest" \
-    pip_install --no-build-isolation --no-deps ${QUILLAN_BUILD_SETTINGS:-} "$root"
+    pip_install --no-build-isolation --no-deps $build_settings "$root"
 export PYTHON
