@@ -15,30 +15,12 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-
-is_python_312() {
-    "$1" -c 'import sys; sys.exit(sys.version_info[:2] != (3, 12))' >/dev/null 2>&1
-}
-
-find_python_312() {
-    if is_python_312 python3.12; then
-        command -v python3.12
-        return
-    fi
-    if command -v pyenv >/dev/null 2>&1; then
-        local version
-        for version in $(pyenv versions --bare 2>/dev/null | grep -E '^3\.12(\.[0-9]+)?$' | sort -V -r); do
-            local candidate
-            candidate="$(pyenv prefix "$version")/bin/python3.12"
-            if is_python_312 "$candidate"; then
-                echo "$candidate"
-                return
-            fi
-        done
-    fi
-    echo "Python 3.12 was not found: install it (e.g. 'pyenv install 3.12') or put python3.12 on PATH." >&2
-    return 1
-}
+source "$root/scripts/lib/usage.sh"
+if asks_for_help "$@"; then
+    show_usage "${BASH_SOURCE[0]}" "source scripts/setup.sh [REQUIREMENTS...]   (REQUIREMENTS: names of requirements/*.txt)"
+    return 0 2>/dev/null || exit 0
+fi
+source "$root/scripts/lib/python312.sh"
 
 # Digest of the named files' contents (paths relative to the project) and of
 # the further words given after "--".

@@ -26,8 +26,7 @@ exec {sys.executable} "$@"
 @pytest.fixture
 def project(tmp_path):
     """A project with the real setup script, and an environment already made."""
-    (tmp_path / "scripts").mkdir()
-    shutil.copy(ROOT / "scripts" / "setup.sh", tmp_path / "scripts")
+    shutil.copytree(ROOT / "scripts", tmp_path / "scripts")
     for name, text in {
         "requirements/build.txt": "scikit-build-core\n",
         "requirements/test.txt": "pytest\n",
