@@ -44,10 +44,10 @@ def configure(*, backend="auto", output_dir=None, blocking=True, levels=()):
     output_dir  folder of the SVG files (created if missing); None: a
                 temporary folder made on first write.
     blocking    True: ``run()`` of a Tk graph handles the window's events
-                until the user closes it, as the host does (Ctrl-C ends
-                the wait at once).  False: ``run()``
-                redraws and returns at once, the window stays open until
-                ``close()`` or the end of the process.  SVG graphs never block.
+                until the user closes it, as the host does (Ctrl-C ends the
+                wait at once).  False: ``run()`` redraws and returns at
+                once, the window stays open until ``close()`` or the end of
+                the process.  SVG graphs never block.
     levels      pairs (label, balance) drawn as labelled horizontal lines
                 beside the starting balance, e.g. the goal and the loss floor
                 the host set; the y axis always reaches them.

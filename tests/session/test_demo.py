@@ -90,6 +90,9 @@ def test_a_ledger_that_disagrees_with_the_session_fails_the_demo(demo_session, m
     assert "DISAGREES: the table holds 7" in capsys.readouterr().out
 
 
+AT_THE_TABLE_LIMIT = ["--base-unit", "100", "--initial-balance", "100000", "--max-loss", "90000", "--goal", "50000"]
+
+
 @pytest.mark.parametrize(
     "arguments, outcome",
     [
@@ -100,34 +103,12 @@ def test_a_ledger_that_disagrees_with_the_session_fails_the_demo(demo_session, m
             "the balance ended 63 below the start",
         ),
         (
-            [
-                "--seed",
-                "3",
-                "--base-unit",
-                "100",
-                "--initial-balance",
-                "100000",
-                "--max-loss",
-                "90000",
-                "--goal",
-                "50000",
-            ],
+            ["--seed", "3", *AT_THE_TABLE_LIMIT],
             "Tied: the next stake per number, 800, is over the table's limit of 500 on one number; "
             "the balance ended 12,600 below the start",
         ),
         (
-            [
-                "--seed",
-                "5",
-                "--base-unit",
-                "100",
-                "--initial-balance",
-                "100000",
-                "--max-loss",
-                "90000",
-                "--goal",
-                "50000",
-            ],
+            ["--seed", "5", *AT_THE_TABLE_LIMIT],
             "Tied: the next stake per number, 800, is over the table's limit of 500 on one number; "
             "the balance ended at the start",
         ),
@@ -265,8 +246,10 @@ def the_graph(tmp_path):
 def interrupt_off_the_main_thread(pid):
     """Ctrl-C as it may arrive: on the toolkit's own thread, which wakes nothing
     in the main thread; a loop that waits in Tk alone would not see it."""
-    (main, *others) = sorted(int(task) for task in os.listdir(f"/proc/{pid}/task"))
-    assert main == pid and others, "the window's toolkit runs no thread of its own"
+    others = sorted(int(task) for task in os.listdir(f"/proc/{pid}/task") if int(task) != pid)
+    if not others:  # a toolkit built without threads: the main thread is the only one to get it
+        os.kill(pid, signal.SIGINT)
+        return
     assert ctypes.CDLL(None, use_errno=True).tgkill(pid, others[0], signal.SIGINT) == 0
 
 
