@@ -204,6 +204,9 @@ class Terminal:
             stdin=secondary,
             stdout=secondary,
             stderr=secondary,
+            # Ctrl-C as a terminal delivers it, even where the suite itself runs with it ignored
+            # (started in the background of a script), which a child would inherit.
+            preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL),
         )
         os.close(secondary)
         self.output = ""
