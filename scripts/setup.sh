@@ -73,16 +73,16 @@ modules_installed() {
 # options of a folder's first configuration in its cache, so a folder shared
 # with another set would carry them into this build (a test build's options
 # and module into the user's). Settings that name their own folder keep it.
-build_settings="${QUILLAN_BUILD_SETTINGS:-}"
-if [[ $build_settings != *build-dir=* ]]; then
+effective_settings="${QUILLAN_BUILD_SETTINGS:-}"
+if [[ $effective_settings != *build-dir=* ]]; then
     # shellcheck disable=SC2086 # one word a line, however the settings were spaced
-    settings_id="$(printf '%s\n' $build_settings | sha256sum | cut -c1-12)"
-    build_settings+=" -C build-dir=$root/build/settings-$settings_id"
+    settings_id="$(printf '%s\n' $effective_settings | sha256sum | cut -c1-12)"
+    effective_settings+=" -C build-dir=$root/build/settings-$settings_id"
 fi
 compiler="$("${CXX:-c++}" --version 2>/dev/null | head -n 1)" || true
-build_digest="$(digest CMakeLists.txt pyproject.toml src stubs tools/odds/native -- "$build_settings" "$PYTHON" "$compiler")"
+build_digest="$(digest CMakeLists.txt pyproject.toml src stubs tools/odds/native -- "$effective_settings" "$PYTHON" "$compiler")"
 modules_installed || rm -f "$venv/.stamp-build"
 # shellcheck disable=SC2086 # the settings are separate words on purpose
 unless_stamped build "$build_digest" \
-    pip_install --no-build-isolation --no-deps $build_settings "$root"
+    pip_install --no-build-isolation --no-deps $effective_settings "$root"
 export PYTHON
