@@ -1,5 +1,5 @@
 """python -m demo [session] [options]   play one session on the simulated table
-python -m demo install [options]     install the strategy into a sample front end
+python -m demo install [options]     install the strategy into a front end
 """
 
 import importlib

@@ -12,6 +12,12 @@ def exact(amount):
     return Decimal(repr(amount)) if isinstance(amount, float) else Decimal(amount)
 
 
+def readable(amount):
+    """An exact amount with its thousands marked and no trailing zeros: 14,940, 17.5."""
+    whole = amount.to_integral_value()
+    return f"{whole if amount == whole else amount.normalize():,f}"
+
+
 def sender_of(path):
     with open(path, "rb") as file:
         return email.message_from_binary_file(file)["From"]
@@ -22,6 +28,7 @@ class Summary:
     outcome: str
     reason: str
     balance: object
+    profit: Decimal
     duration: str
     bets: int
     unsettled: int
@@ -36,11 +43,13 @@ class Summary:
         records = Tavarin.records()
         record = records["data"][-1]
         spins, _ = records["lists"][-2:]
-        graph = (graphs[-1].svg_path or graphs[-1].save_svg()) if graphs else None
+        # Written now, with the outcome under its title: the window may stay open long after.
+        graph = graphs[-1].save_svg() if graphs else None
         return cls(
             outcome=record[7],
             reason=records["reasons"][-1].text,
             balance=record[6],
+            profit=exact(record[6]) - exact(record[4]),
             duration=record[8],
             bets=spins[-1],
             unsettled=len(table.bets),
@@ -54,6 +63,12 @@ class Summary:
     def ledger_agrees(self):
         return self.unsettled == 0 and exact(self.balance) == self.ledger
 
+    def balance_against_start(self):
+        if self.profit == 0:
+            return "the balance ended at the start"
+        side = "above" if self.profit > 0 else "below"
+        return f"the balance ended {readable(abs(self.profit))} {side} the start"
+
     def report(self, options):
         ledger = (
             "agrees with the session's balance"
@@ -61,8 +76,7 @@ class Summary:
             else f"DISAGREES: the table holds {self.ledger}, {self.unsettled} bet(s) unsettled"
         )
         lines = [
-            ("outcome", self.outcome),
-            ("stopped", f"because {self.reason}"),
+            ("outcome", f"{self.outcome}: {self.reason}; {self.balance_against_start()}"),
             (
                 "balance",
                 (

@@ -18,6 +18,7 @@ import os
 import re
 import sys
 import tempfile
+import time
 from xml.sax.saxutils import escape
 
 from stop_reason import amount_text as _number
@@ -29,6 +30,7 @@ LEFT, RIGHT, TOP, BOTTOM = 80, 150, 90, 50
 SERIES_COLOUR, START_COLOUR, AXIS_COLOUR = "#1f6fb2", "#777777", "#333333"
 LEVEL_COLOURS = ("#2e8b3a", "#c0392b", "#8e44ad", "#d4a017")
 LABEL_GAP = 13  # pixels between the centres of two level labels
+EVENT_INTERVAL = 0.02  # seconds between two rounds of a waiting window's events
 
 _settings = {"backend": "auto", "output_dir": None, "blocking": True, "levels": ()}
 _graphs = []
@@ -41,10 +43,11 @@ def configure(*, backend="auto", output_dir=None, blocking=True, levels=()):
                 starts, else SVG; "tk": Tk or an error; "svg": always SVG.
     output_dir  folder of the SVG files (created if missing); None: a
                 temporary folder made on first write.
-    blocking    True: ``run()`` of a Tk graph runs the window's main loop
-                until the user closes it, as the host does.  False: ``run()``
-                redraws and returns at once, the window stays open until
-                ``close()`` or the end of the process.  SVG graphs never block.
+    blocking    True: ``run()`` of a Tk graph handles the window's events
+                until the user closes it, as the host does (Ctrl-C ends the
+                wait at once).  False: ``run()`` redraws and returns at
+                once, the window stays open until ``close()`` or the end of
+                the process.  SVG graphs never block.
     levels      pairs (label, balance) drawn as labelled horizontal lines
                 beside the starting balance, e.g. the goal and the loss floor
                 the host set; the y axis always reaches them.
@@ -266,7 +269,7 @@ class LiveGraph:
             self._root.update()
 
     def run(self):
-        """The last call of a session.  Tk, blocking: the window's main loop,
+        """The last call of a session.  Tk, blocking: the window's events,
         until the user closes the window.  Otherwise: redraw and return."""
         if self.backend == "svg":
             self.save_svg()
@@ -274,9 +277,17 @@ class LiveGraph:
             self._draw_tk()
             if _settings["blocking"]:
                 print(f"The {self.title} window stays open until you close it.", flush=True)
-                self._root.mainloop()
+                self._wait_for_close()
             else:
                 self._root.update()
+
+    def _wait_for_close(self):
+        """Tk's own main loop runs the interpreter's signal handlers only when
+        an event arrives, so Ctrl-C would wait for the mouse; short sleeps
+        between rounds of events let it through at once."""
+        while self._root is not None:
+            self._root.update()
+            time.sleep(EVENT_INTERVAL)
 
     def close(self):
         """Close the window, if one is open."""

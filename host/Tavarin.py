@@ -210,6 +210,12 @@ def _text(amount):
     return amount_text(_plain(amount))
 
 
+def profit_text(initial_balance, balance):
+    """The balance's gain over the start, signed as a user reads it: +54, -17.5, 0."""
+    profit = _exact(balance) - _exact(initial_balance)
+    return ("+" if profit > 0 else "") + _text(profit)
+
+
 def _pocket(number):
     if isinstance(number, bool) or not isinstance(number, int) or not 0 <= number <= 36:
         raise ValueError(f"not a pocket of the wheel: {number!r}")
@@ -245,6 +251,7 @@ class Table:
         max_loss=None,
         on_settle=None,
         on_report=None,
+        on_email=None,
     ):
         if min(open_s, closed_s, result_s) <= 0:
             raise ValueError("open_s, closed_s and result_s must be positive")
@@ -282,6 +289,7 @@ class Table:
         self.max_loss = max_loss
         self.on_settle = on_settle
         self.on_report = on_report
+        self.on_email = on_email
         self.reported = 0  # settled bets of the sessions already reported
 
     # -- the game cycle ---------------------------------------------------
@@ -392,6 +400,10 @@ class Table:
             outcomes, base_unit, initial_balance, goal, balance, _plain(self.max_straight_up), self.max_loss
         )
 
+    def loss_limit_text(self):
+        """The loss limit as the session rounds it, or "" when the host was not told it."""
+        return "" if self.max_loss is None else amount_text(round(self.max_loss, 2))
+
     def folder(self):
         if self.output_dir is None:
             self.output_dir = tempfile.mkdtemp(prefix="tavarin-")
@@ -426,6 +438,7 @@ def configure(
     max_loss=None,
     on_settle=None,
     on_report=None,
+    on_email=None,
 ):
     """Set up a fresh simulated table, replacing the current one; return it.
 
@@ -460,6 +473,8 @@ def configure(
     on_settle        called with each :class:`Settled` bet as it is settled.
     on_report        called with the session record and its ``StopReason``
                      when ``save_data`` has stored them.
+    on_email         called with the e-mail's path when ``send_email`` has
+                     saved it: the session's report is then complete.
 
     The call log is cleared.
     """
@@ -485,6 +500,7 @@ def configure(
         max_loss,
         on_settle,
         on_report,
+        on_email,
     )
     _calls = collections.deque(maxlen=call_log_limit)
     return _table
@@ -698,12 +714,15 @@ SESSION_FIELDS = (
     "balance",
     "result",
     "total_time",
+    "loss_limit",
+    "profit",
     "stopped_because",
 )
 
 
 def save_data(record):
-    """Store the nine-item session record, with why the session stopped: a
+    """Store the nine-item session record, with the loss limit (empty when the
+    host was not told it), the signed profit and why the session stopped: a
     row of ``sessions.csv`` under a header row."""
     _record("save_data", record)
     record = list(record)
@@ -716,7 +735,7 @@ def save_data(record):
         writer = csv.writer(f)
         if new:
             writer.writerow(SESSION_FIELDS)
-        writer.writerow(record + [reason.text])
+        writer.writerow(record + [_table.loss_limit_text(), profit_text(record[4], record[6]), reason.text])
     if _table.on_report is not None:
         _table.on_report(record, reason)
 
@@ -736,8 +755,8 @@ def send_email(
     from_addr=DEFAULT_FROM_ADDR,
 ):
     """Build the session report as an e-mail and save it as ``report-N.eml``
-    (N = 1, 2, ...) in the output folder; nothing is sent.  The figures and
-    why the session stopped are in the text body and also in ``X-Session-*``
+    (N = 1, 2, ...) in the output folder; nothing is sent.  The figures, the
+    loss limit (when the host knows it), the signed profit and why the session stopped are in the text body and also in ``X-Session-*``
     headers.  The last call of a session's report.  Answers the path."""
     _record(
         "send_email",
@@ -765,6 +784,8 @@ def send_email(
         ("Goal", goal),
         ("Total-Time", total_time),
         ("Strategy", strategy_name),
+        *([("Loss-Limit", _table.loss_limit_text())] if _table.max_loss is not None else []),
+        ("Profit", profit_text(initial_balance, balance)),
         ("Stopped-Because", _table.stop_reason(base_unit, initial_balance, goal, balance).text),
     ]
     _table.reported = len(_table.settled)
@@ -782,6 +803,8 @@ def send_email(
     with open(path, "wb") as f:
         f.write(msg.as_bytes())
     _table.emails.append(path)
+    if _table.on_email is not None:
+        _table.on_email(path)
     return path
 
 

@@ -3,6 +3,13 @@
 # floor module, benchmark. Arguments go to the benchmark (--help lists them).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/lib/usage.sh"
+if any_asks_for_help "$@"; then
+    source "$root/scripts/lib/python312.sh"
+    command_help "$0" "bash scripts/bench.sh [OPTIONS...]" "${QUILLAN_VENV:-$root/.venv}" "$root" \
+        -c 'import sys; from bench.options import arguments; arguments(sys.argv[1:])' "$@"
+    exit 0
+fi
 source "$root/scripts/setup.sh" bench
 floor_build="$root/build/bench-floor"
 cmake="$(dirname "$PYTHON")/cmake"

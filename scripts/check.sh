@@ -5,6 +5,15 @@
 # $PYTHON (requirements/test.txt).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/lib/usage.sh"
+if asks_for_help "$@"; then
+    show_usage "$0" "bash scripts/check.sh BUILD_FOLDER"
+    exit 0
+fi
+if (($# != 1)); then
+    echo "usage: bash scripts/check.sh BUILD_FOLDER (--help tells more)" >&2
+    exit 2
+fi
 build="$1"
 cd "$root"
 mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.hpp' 'bench/*.cpp' 'tools/*.cpp' 'tools/*.hpp')

@@ -7,6 +7,11 @@
 # exit, so a report would list its own allocations, not the project's;
 # references the project leaks are measured by tests/reliability instead.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/usage.sh"
+if asks_for_help "$@"; then
+    show_usage "$0" "bash scripts/sanitized.sh COMMAND [ARGUMENTS...]"
+    exit 0
+fi
 runtimes="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libubsan.so)"
 export LD_PRELOAD="$runtimes${LD_PRELOAD:+ $LD_PRELOAD}"
 export PYTHONMALLOC=malloc

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prepares a Python 3.12 virtual environment in .venv (or $QUILLAN_VENV), with
 # the given requirement files installed and the project built by its own
-# build; $QUILLAN_BUILD_SETTINGS holds extra build settings ("-C key=value").
+# build; $QUILLAN_BUILD_SETTINGS holds extra build settings ("-C key=value"),
+# and each set of them builds in its own folder of build/.
 # Meant to be sourced by the other scripts: it leaves $PYTHON pointing at the
 # environment's interpreter.
 #
@@ -14,30 +15,12 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-
-is_python_312() {
-    "$1" -c 'import sys; sys.exit(sys.version_info[:2] != (3, 12))' >/dev/null 2>&1
-}
-
-find_python_312() {
-    if is_python_312 python3.12; then
-        command -v python3.12
-        return
-    fi
-    if command -v pyenv >/dev/null 2>&1; then
-        local version
-        for version in $(pyenv versions --bare 2>/dev/null | grep -E '^3\.12(\.[0-9]+)?$' | sort -V -r); do
-            local candidate
-            candidate="$(pyenv prefix "$version")/bin/python3.12"
-            if is_python_312 "$candidate"; then
-                echo "$candidate"
-                return
-            fi
-        done
-    fi
-    echo "Python 3.12 was not found: install it (e.g. 'pyenv install 3.12') or put python3.12 on PATH." >&2
-    return 1
-}
+source "$root/scripts/lib/usage.sh"
+if asks_for_help "$@"; then
+    show_usage "${BASH_SOURCE[0]}" "source scripts/setup.sh [REQUIREMENTS...]   (REQUIREMENTS: names of requirements/*.txt)"
+    return 0 2>/dev/null || exit 0
+fi
+source "$root/scripts/lib/python312.sh"
 
 # Digest of the named files' contents (paths relative to the project) and of
 # the further words given after "--".
@@ -86,10 +69,20 @@ unless_stamped "requirements$(printf -- '-%s' build "$@")" \
 modules_installed() {
     compgen -G "$venv/lib/python3.12/site-packages/Quillan*.so" >/dev/null
 }
+# Each set of build settings builds in a folder of its own: CMake keeps the
+# options of a folder's first configuration in its cache, so a folder shared
+# with another set would carry them into this build (a test build's options
+# and module into the user's). Settings that name their own folder keep it.
+effective_settings="${QUILLAN_BUILD_SETTINGS:-}"
+if [[ $effective_settings != *build-dir=* ]]; then
+    # shellcheck disable=SC2086 # one word a line, however the settings were spaced
+    settings_id="$(printf '%s\n' $effective_settings | sha256sum | cut -c1-12)"
+    effective_settings+=" -C build-dir=$root/build/settings-$settings_id"
+fi
 compiler="$("${CXX:-c++}" --version 2>/dev/null | head -n 1)" || true
-build_digest="$(digest CMakeLists.txt pyproject.toml src stubs tools/odds/native -- "${QUILLAN_BUILD_SETTINGS:-}" "$PYTHON" "$compiler")"
+build_digest="$(digest CMakeLists.txt pyproject.toml src stubs tools/odds/native -- "$effective_settings" "$PYTHON" "$compiler")"
 modules_installed || rm -f "$venv/.stamp-build"
 # shellcheck disable=SC2086 # the settings are separate words on purpose
 unless_stamped build "$build_digest" \
-    pip_install --no-build-isolation --no-deps ${QUILLAN_BUILD_SETTINGS:-} "$root"
+    pip_install --no-build-isolation --no-deps $effective_settings "$root"
 export PYTHON

@@ -2,6 +2,11 @@
 # Installs Debian packages that are missing: the arguments are pairs of a
 # command and the package that provides it.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/usage.sh"
+if asks_for_help "$@"; then
+    show_usage "$0" "bash scripts/system-packages.sh [COMMAND PACKAGE]..."
+    exit 0
+fi
 
 missing=()
 while (($#)); do

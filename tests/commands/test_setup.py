@@ -5,6 +5,7 @@ is still picked up."""
 
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -25,8 +26,7 @@ exec {sys.executable} "$@"
 @pytest.fixture
 def project(tmp_path):
     """A project with the real setup script, and an environment already made."""
-    (tmp_path / "scripts").mkdir()
-    shutil.copy(ROOT / "scripts" / "setup.sh", tmp_path / "scripts")
+    shutil.copytree(ROOT / "scripts", tmp_path / "scripts")
     for name, text in {
         "requirements/build.txt": "scikit-build-core\n",
         "requirements/test.txt": "pytest\n",
@@ -91,3 +91,24 @@ def test_without_python_312_one_line_and_exit_1_with_nothing_created(project):
         "Python 3.12 was not found: install it (e.g. 'pyenv install 3.12') or put python3.12 on PATH."
     ]
     assert not (project / ".venv").exists()
+
+
+def build_folder(project):
+    """The build folder that the last set-up's build was given."""
+    (build,) = [run for run in (project / ".venv" / "bin" / "pip.log").read_text().splitlines() if "--no-build" in run]
+    (folder,) = re.findall(r"build-dir=(\S+)", build)
+    return folder
+
+
+def test_each_set_of_build_settings_builds_in_a_folder_of_its_own(project):
+    testing = "-C cmake.define.QUILLAN_TESTING=ON"
+    assert setup(project, "test", settings=testing) == ["requirements", "build"]
+    test_build = build_folder(project)
+    assert setup(project) == ["requirements", "build"]  # the user's build after the tests'
+    users_build = build_folder(project)
+    assert test_build != users_build
+    assert all(folder.startswith(f"{project}/build/") for folder in (test_build, users_build))
+    assert setup(project, "test", settings=testing) == ["build"]
+    assert build_folder(project) == test_build  # and back: the same folder, built on
+    assert setup(project, settings=f"{testing} -C build-dir=/elsewhere") == ["build"]
+    assert build_folder(project) == "/elsewhere"  # a folder named in the settings is kept

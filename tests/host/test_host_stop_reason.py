@@ -61,27 +61,33 @@ def play(quillan, table):
 
 
 @pytest.mark.parametrize(
-    "settings, outcome, kind, figures",
+    "settings, outcome, kind, figures, loss_limit, profit",
     [
-        (dict(results=[32], goal=10), "Won", "goal", ["1018", "1010"]),
-        (dict(results=[0] * 5), "Lost", "loss floor", ["54", "946", "900"]),
-        (dict(results=[0] * 5, host_knows_loss=False), "Lost", "loss floor", ["54", "946"]),
-        (dict(results=[0] * 5, max_loss=300, max_straight_up=2), "Tied", "table limit", ["3", "2"]),
-        (dict(results=[], max_loss=10), "Tied", "first stake", ["18", "1000", "990"]),
+        (dict(results=[32], goal=10), "Won", "goal", ["1018", "1010"], "100", "+18"),
+        (dict(results=[0] * 5), "Lost", "loss floor", ["54", "946", "900"], "100", "-54"),
+        (dict(results=[0] * 5, host_knows_loss=False), "Lost", "loss floor", ["54", "946"], None, "-54"),
+        (dict(results=[0] * 5, max_loss=300, max_straight_up=2), "Tied", "table limit", ["3", "2"], "300", "-54"),
+        (dict(results=[], max_loss=10), "Tied", "first stake", ["18", "1000", "990"], "10", "0"),
     ],
 )
-def test_the_record_and_the_email_say_why_the_session_stopped(play, tmp_path, settings, outcome, kind, figures):
+def test_the_record_and_the_email_say_why_the_session_stopped_and_what_it_made(
+    play, tmp_path, settings, outcome, kind, figures, loss_limit, profit
+):
     record, reason = play(**settings)
     assert (record[7], reason.kind) == (outcome, kind)
     assert all(figure in reason.text for figure in figures), reason.text
     with open(tmp_path / "sessions.csv", newline="") as file:
         (row,) = csv.DictReader(file)
     assert row["result"] == outcome and row["stopped_because"] == reason.text
+    assert (row["loss_limit"], row["profit"]) == (loss_limit or "", profit)
     (path,) = Tavarin.records()["emails"]
     with open(path, "rb") as file:
         email = BytesParser(policy=policy.default).parse(file)
     assert " ".join(email["X-Session-Stopped-Because"].split()) == reason.text
-    assert f"Stopped Because: {reason.text}" in email.get_content()
+    assert (email["X-Session-Loss-Limit"], email["X-Session-Profit"]) == (loss_limit, profit)
+    body = email.get_content()
+    assert f"Stopped Because: {reason.text}" in body and f"Profit:          {profit}\n" in body
+    assert (f"Loss Limit:      {loss_limit}\n" in body) is (loss_limit is not None)
 
 
 @pytest.mark.parametrize("seed", range(6))

@@ -228,7 +228,7 @@ def test_saved_lists_are_labelled_and_the_record_has_a_header(table, tmp_path):
     with open(tmp_path / "sessions.csv", newline="") as f:
         rows = list(csv.reader(f))
     assert rows[0] == list(Tavarin.SESSION_FIELDS)
-    assert rows[1] == [str(x) for x in record] + ["the balance 1018 reached the goal of 1010"]
+    assert rows[1] == [str(x) for x in record] + ["", "+18", "the balance 1018 reached the goal of 1010"]
     assert Tavarin.records()["data"] == [record]
 
 

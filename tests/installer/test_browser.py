@@ -4,22 +4,39 @@ from its file and a person's choices are played on it."""
 import json
 import os
 import shutil
+from pathlib import Path
 
 import pytest
 from playwright.sync_api import sync_playwright
 
+from tests.installer.frontend import copy_sample
 from tests.installer.installing import import_installer, make_host
+from tests.processes import run_python
+
+ROOT = Path(__file__).resolve().parents[2]
 
 CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
 MISSING = "Required elements not found in the DOM."
 
 
-@pytest.fixture(scope="module")
-def installed_url(tmp_path_factory, module_file):
-    host = make_host(tmp_path_factory.mktemp("browser_host"), module_file)
-    result = import_installer(host)
+def installed_by_import(folder, module_file):
+    """As an unfrozen host installs: the installer's import beside the pages."""
+    result = import_installer(make_host(folder, module_file))
     assert result.returncode == 0 and result.stdout == "", result.stderr
-    return (host / "index.html").as_uri()
+
+
+def installed_by_the_demo(folder, module_file):
+    """As a user installs into a front end of their own, where it stands."""
+    copy_sample(folder)
+    result = run_python(f"from demo import install; install.main(['--into', {str(folder)!r}])", ROOT)
+    assert result.returncode == 0 and "the strategy installed" in result.stdout, result.stdout + result.stderr
+
+
+@pytest.fixture(scope="module", params=[installed_by_import, installed_by_the_demo], ids=["import", "demo --into"])
+def installed_url(request, tmp_path_factory, module_file):
+    folder = tmp_path_factory.mktemp("browser_host")
+    request.param(folder, module_file)
+    return (folder / "index.html").as_uri()
 
 
 @pytest.fixture(scope="module")

@@ -1,11 +1,16 @@
 """python -m demo: a whole session on the simulated table, its check of the
 table's ledger, and its refusal of settings it cannot play."""
 
+import ctypes
 import os
 import pathlib
+import pty
 import re
+import select
+import signal
 import subprocess
 import sys
+import time
 from decimal import Decimal
 
 import Live_Graph
@@ -49,7 +54,11 @@ def test_the_demo_plays_a_session_explains_its_lines_and_reports_why_it_stopped(
         r"balance [0-9.]+",
         table_lines[0],
     )
-    assert re.search(r"^  outcome +(Won|Lost|Tied)\n  stopped +because the ", report, re.MULTILINE)
+    assert re.search(
+        r"^  outcome +(Won|Lost|Tied): the .+; the balance ended (at|[0-9,.]+ (above|below)) the start$",
+        report,
+        re.MULTILINE,
+    )
     assert re.search(r"^  ledger +[0-9.]+: agrees with the session's balance$", report, re.MULTILINE)
     (folder,) = (tmp_path / "runs").iterdir()  # relative to the folder the user is in
     assert f"  graph          {folder}/live-stats-1.svg\n" in report
@@ -81,6 +90,40 @@ def test_a_ledger_that_disagrees_with_the_session_fails_the_demo(demo_session, m
     assert "DISAGREES: the table holds 7" in capsys.readouterr().out
 
 
+AT_THE_TABLE_LIMIT = ["--base-unit", "100", "--initial-balance", "100000", "--max-loss", "90000", "--goal", "50000"]
+
+
+@pytest.mark.parametrize(
+    "arguments, outcome",
+    [
+        (["--seed", "10"], "Won: the balance 1054 reached the goal of 1050; the balance ended 54 above the start"),
+        (
+            ["--seed", "3", "--base-unit", "0.5", "--initial-balance", "100", "--max-loss", "100"],
+            "Lost: the next stake, 72, would take the balance 37 below the loss floor of 0; "
+            "the balance ended 63 below the start",
+        ),
+        (
+            ["--seed", "3", *AT_THE_TABLE_LIMIT],
+            "Tied: the next stake per number, 800, is over the table's limit of 500 on one number; "
+            "the balance ended 12,600 below the start",
+        ),
+        (
+            ["--seed", "5", *AT_THE_TABLE_LIMIT],
+            "Tied: the next stake per number, 800, is over the table's limit of 500 on one number; "
+            "the balance ended at the start",
+        ),
+    ],
+)
+def test_the_report_says_what_the_outcome_means_and_where_the_balance_ended(
+    demo_session, tmp_path, capsys, arguments, outcome
+):
+    assert demo_session.main(["--speed", "0", "--no-graph", "--output", str(tmp_path), *arguments]) == 0
+    assert f"\n  outcome        {outcome}\n" in capsys.readouterr().out
+
+
+TOO_MANY_DIGITS = "9" * 400
+
+
 @pytest.mark.parametrize(
     "arguments, complaint",
     [
@@ -95,6 +138,15 @@ def test_a_ledger_that_disagrees_with_the_session_fails_the_demo(demo_session, m
         (["--initial-balance", "100"], "--max-loss 300 is more than --initial-balance 100"),
         (["--max-loss", "-5"], "--max-loss: '-5' is not an amount above 0"),
         (["--goal", "0"], "--goal: '0' is not an amount above 0"),
+        (["--initial-balance", "1e308", "--max-loss", "1e307"], "--initial-balance: '1e308' is over the largest"),
+        pytest.param(
+            ["--initial-balance", TOO_MANY_DIGITS],
+            "--initial-balance: '99999",
+            marks=pytest.mark.xfail(
+                raises=OverflowError, strict=True, reason="the shared amount type converts a huge int to float"
+            ),
+        ),
+        (["--initial-balance", "999999999999", "--goal", "10"], "passes the largest balance taken"),
         (["--spins", "-3"], "--spins: '-3' is not a whole number above 0"),
         (["--spins", "0"], "--spins: '0' is not a whole number above 0"),
         (["--speed", "-1"], "--speed: '-1' is not a number of 0 or more"),
@@ -135,3 +187,95 @@ def test_a_session_that_does_not_finish_says_what_it_kept_and_leaves_no_empty_fo
     assert message in line and kept in line
     assert [path.name for path in tmp_path.glob("*/*")] == written
     assert len(list(tmp_path.iterdir())) == len(written)
+
+
+class Terminal:
+    """The demo on a pseudo-terminal, as a user runs it: a graph window then
+    stays open at the end until it is closed."""
+
+    def __init__(self, arguments, cwd, display):
+        env = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+        env.update(PYTHONPATH=str(ROOT), QUILLAN_COMMAND="bash scripts/demo.sh", **display)
+        self.master, secondary = pty.openpty()
+        self.process = subprocess.Popen(
+            [sys.executable, "-P", "-m", "demo", *arguments],
+            cwd=cwd,
+            env=env,
+            stdin=secondary,
+            stdout=secondary,
+            stderr=secondary,
+            # Ctrl-C as a terminal delivers it, even where the suite itself runs with it ignored
+            # (started in the background of a script), which a child would inherit.
+            preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL),
+        )
+        os.close(secondary)
+        self.output = ""
+
+    def read_until(self, text, seconds=60):
+        """The output up to `text`, which must come within `seconds`."""
+        end = time.monotonic() + seconds
+        while text not in self.output:
+            ready, _, _ = select.select([self.master], [], [], max(0, end - time.monotonic()))
+            if not ready:
+                raise AssertionError(f"{text!r} did not come; the output so far:\n{self.output}")
+            self.output += os.read(self.master, 65536).decode().replace("\r\n", "\n")
+        return self.output
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        os.close(self.master)
+
+
+@pytest.fixture
+def terminal(tmp_path):
+    opened = []
+
+    def open_terminal(*arguments, display=None):
+        opened.append(Terminal(arguments, tmp_path, {"DISPLAY": display} if display else {}))
+        return opened[-1]
+
+    yield open_terminal
+    for run in opened:
+        run.close()
+
+
+def the_graph(tmp_path):
+    (svg,) = tmp_path.glob("runs/*/live-stats-1.svg")
+    return svg.read_text()
+
+
+def interrupt_off_the_main_thread(pid):
+    """Ctrl-C as it may arrive: on the toolkit's own thread, which wakes nothing
+    in the main thread; a loop that waits in Tk alone would not see it."""
+    others = sorted(int(task) for task in os.listdir(f"/proc/{pid}/task") if int(task) != pid)
+    if not others:  # a toolkit built without threads: the main thread is the only one to get it
+        os.kill(pid, signal.SIGINT)
+        return
+    assert ctypes.CDLL(None, use_errno=True).tgkill(pid, others[0], signal.SIGINT) == 0
+
+
+@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="signals are sent to one thread of the process")
+def test_the_report_comes_while_the_window_is_open_and_ctrl_c_closes_it_at_once(terminal, tmp_path, virtual_display):
+    pytest.importorskip("tkinter")
+    run = terminal("--speed", "0", "--seed", "10", "--output", "runs", display=virtual_display or os.environ["DISPLAY"])
+    output = run.read_until("window stays open until you close it.\n")
+    assert "\nSession report\n" in output and "  ledger         1054: agrees" in output
+    assert run.process.poll() is None  # the window holds the demo, not its report
+    assert "Won: stopped because the balance 1054 reached the goal" in the_graph(tmp_path)
+    time.sleep(0.5)  # the window settles into its wait for events
+    interrupt_off_the_main_thread(run.process.pid)
+    run.read_until("Interrupted: kept ", seconds=1)
+    assert run.process.wait(timeout=10) == 130
+    assert "live-stats-1.svg" in run.output.rsplit("Interrupted: ", 1)[1]
+
+
+def test_a_session_interrupted_before_its_end_leaves_its_graph_saying_so(terminal, tmp_path):
+    run = terminal("--speed", "20", "--seed", "10", "--output", "runs")
+    run.read_until("\ntable: ")
+    os.kill(run.process.pid, signal.SIGINT)
+    assert run.process.wait(timeout=10) == 130
+    run.read_until("Interrupted: kept live-stats-1.svg in ")
+    graph = the_graph(tmp_path)
+    assert re.search(r">Interrupted after \d+ bets settled<", graph) and "session in progress" not in graph
