@@ -139,13 +139,7 @@ TOO_MANY_DIGITS = "9" * 400
         (["--max-loss", "-5"], "--max-loss: '-5' is not an amount above 0"),
         (["--goal", "0"], "--goal: '0' is not an amount above 0"),
         (["--initial-balance", "1e308", "--max-loss", "1e307"], "--initial-balance: '1e308' is over the largest"),
-        pytest.param(
-            ["--initial-balance", TOO_MANY_DIGITS],
-            "--initial-balance: '99999",
-            marks=pytest.mark.xfail(
-                raises=OverflowError, strict=True, reason="the shared amount type converts a huge int to float"
-            ),
-        ),
+        (["--initial-balance", TOO_MANY_DIGITS], "--initial-balance: '99999"),
         (["--initial-balance", "999999999999", "--goal", "10"], "passes the largest balance taken"),
         (["--spins", "-3"], "--spins: '-3' is not a whole number above 0"),
         (["--spins", "0"], "--spins: '0' is not a whole number above 0"),
