@@ -31,20 +31,19 @@ away: never more than 4 in thousands of random settings."""
 
 
 def never_ends(base_unit, initial_balance, goal, max_loss, live=False):
-    """Why a session with these settings can never end, in one line, or None
+    """Why a session with these settings could never end, in one line, or None
     when it can. ``live``: with the live table's money rules."""
     if base_unit == 0:
-        return "every stake is 0, so the balance never moves"
+        return "every stake is 0, so the session would never end"
     try:
         kept = _Walk(base_unit, initial_balance, goal, max_loss, live).confined_balances()
     except (TypeError, ValueError, ArithmeticError):
         return None
     if kept is None:
         return None
-    shown = ", ".join(str(balance) for balance in kept)
     return (
-        f"no bet moves the balance off {shown} without more than {LAST_INDEX} losses in a row, "
-        "so the session would never end"
+        f"its stakes and wins keep the balance at {' or '.join(str(balance) for balance in kept)} "
+        f"unless more than {LAST_INDEX} losses come in a row, so the session would never end"
     )
 
 

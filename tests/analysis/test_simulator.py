@@ -104,6 +104,7 @@ def played(simulator, module, monkeypatch, settings, spins):
 def test_only_a_session_that_cannot_end_is_refused_before_any_spin(quillan, monkeypatch, settings, ends):
     from tools import reference
 
+    assert (ending.never_ends(*settings) is None) == ends
     spins = [random.Random(7).randrange(37) for _ in range(300)]
     if ends:
         expected = played(reference.Quillan_Simulator, reference, monkeypatch, settings, spins)

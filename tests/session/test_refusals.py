@@ -5,10 +5,12 @@ import pytest
 
 from tests import ending_cases
 from tests.session.fakes import Script
+from tools import ending
 
 
 @pytest.mark.parametrize("settings, ends", ending_cases.SETTINGS)
 def test_only_a_session_that_cannot_end_is_refused(host, monkeypatch, tmp_path, settings, ends):
+    assert (ending.never_ends(*settings, live=True) is None) == ends
     monkeypatch.setenv("APPDATA", str(tmp_path))
     (tmp_path / "Orvelle").mkdir()
     (tmp_path / "Orvelle" / "form_data.txt").write_text('{"quillan_number": 5}')
