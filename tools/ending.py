@@ -6,14 +6,15 @@ A session ends when its balance reaches the goal or its next stake could no
 longer be lost above the loss floor. With a base unit small enough, no stake
 and no win changes the balance once it is rounded to cents, and the session
 plays on forever. The rule walks the progression from every balance the
-session can be at, for every multiplier up to the LAST_INDEX-th: each run of
+session can be at, for every multiplier up to the one at LAST_INDEX: each run of
 losses from one multiplier to another, then a win. A walk that fails the
 session's own guard means the session can end; one that reaches more than
 KEPT balances means the balance moves, and it is left to play. When neither
 happens, every balance the session can reach is among the few kept, none of
-them an end, unless the multiplier passes its LAST_INDEX-th entry, which
-takes more losses than wins by that many: in practice a run of 31 losses in
-a row, which a fair single-zero wheel gives about once in two billion spins.
+them an end, unless the multiplier passes the one at LAST_INDEX, which takes
+31 losses more than wins since the progression last reset: in practice a run
+of 31 losses in a row, which a fair single-zero wheel gives about once in two
+billion spins.
 
 Every amount is computed with the very operations, operands and order of the
 session (the simulator's or, with ``live``, the live table's, which rounds

@@ -9,9 +9,9 @@
 // own guard shows it can end; one that meets more than balances_kept
 // balances shows its balance moves, and it is left to play. Otherwise every
 // balance it can reach is among the few kept, none of them an end, until the
-// multiplier passes the one at last_index, which takes more losses than wins
-// by that many: in practice a run of 31 losses in a row, which a fair
-// single-zero wheel gives about once in two billion spins.
+// multiplier passes the one at last_index, which takes 31 losses more than
+// wins since the progression last reset: in practice a run of 31 losses in a
+// row, which a fair single-zero wheel gives about once in two billion spins.
 //
 // Every amount is computed with the session's own operations, operands and
 // order, so the verdict holds for the numbers as given; tools/ending.py is
