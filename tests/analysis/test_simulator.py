@@ -113,7 +113,7 @@ def test_only_a_session_that_cannot_end_is_refused_before_any_spin(quillan, monk
     message = "^base_unit is too small: its stakes and wins keep the balance where it is unless more than 30 losses"
     for call in (quillan.Quillan_Simulator, lambda *money: quillan.Quillan_Percentage(*money, "player", True)):
         with pytest.raises(ValueError, match=message):
-            played(call, quillan, monkeypatch, settings, spins)
+            played(call, quillan, monkeypatch, settings, [])  # a draw would end it with OutOfSpins instead
 
 
 @pytest.mark.parametrize(
@@ -232,10 +232,10 @@ def logged_run(simulator, settings, spins, monkeypatch, module):
     return answer, log
 
 
-def ending_log(settings, live=False):
+def ending_log(settings):
     """What the rule that refuses a session that cannot end does on logged numbers, as tools.ending does it."""
     log = []
-    ending.never_ends(*(Logged(value, log) for value in settings), live=live)
+    ending.never_ends(*(Logged(value, log) for value in settings))
     return log
 
 
