@@ -5,6 +5,8 @@ cents, is refused with one line saying why, before anything runs."""
 import argparse
 import math
 
+from tools.ending import never_ends
+
 LARGEST_AMOUNT = 10**12
 """The largest balance, goal, loss limit or base unit taken. Every balance a
 session reaches stays below 2**53 cents, so doubles count it to the cent."""
@@ -53,7 +55,11 @@ def settings_refusal(initial_balance, goal, max_loss):
     return None
 
 
-def base_unit_refusal(base_unit, initial_balance, goal, max_loss):
-    """Why a session with this base unit could never end, or None."""
-    del base_unit, initial_balance, goal, max_loss
-    return None
+def base_unit_refusal(base_unit, initial_balance, goal, max_loss, live=False):
+    """Why a session with this base unit could never end, in one line, or None.
+
+    Each amount has passed `amount`. ``live``: played at a live table, which
+    takes stakes and keeps the balance in cents (the demo); otherwise as the
+    simulator plays it (the estimates and the exact odds)."""
+    reason = never_ends(base_unit, initial_balance, goal, max_loss, live=live)
+    return None if reason is None else f"--base-unit {base_unit} is too small: {reason}"

@@ -106,6 +106,7 @@ struct ObjectArithmetic {
 
     static Ref add(Borrowed a, Borrowed b) { return support::check(PyNumber_Add(a.get(), b.get())); }
     static Ref subtract(Borrowed a, Borrowed b) { return support::check(PyNumber_Subtract(a.get(), b.get())); }
+    static Ref multiply(Borrowed a, Borrowed b) { return support::check(PyNumber_Multiply(a.get(), b.get())); }
     // `a += b`: a type with its own in-place addition is asked first, as the interpreter does.
     static Ref add_in_place(Borrowed a, Borrowed b) { return support::check(PyNumber_InPlaceAdd(a.get(), b.get())); }
     static Ref stake(long factor, Borrowed multiplier, Borrowed base)

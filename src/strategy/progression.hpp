@@ -117,15 +117,4 @@ private:
     int successive_wins_ = 0;
 };
 
-// Whether the first stake, 18 * base_unit, moves the starting balance: the
-// interpreter's `initial_balance - 18 * base_unit == initial_balance` is false.
-// A stake below the balance's precision leaves it unchanged, as no stake at
-// all would, and a session would play on without its balance ever moving.
-template <class Arithmetic, class Amount> bool first_stake_moves(const Amount& base_unit, const Amount& initial_balance)
-{
-    const auto after_stake =
-        Arithmetic::subtract(initial_balance, Arithmetic::stake(18, Arithmetic::multiplier(1), base_unit));
-    return !Arithmetic::equal(after_stake, initial_balance);
-}
-
 } // namespace strategy

@@ -2,6 +2,7 @@
 
 #include "host_interface/percentages.hpp"
 #include "strategy/arithmetic.hpp"
+#include "strategy/ending.hpp"
 #include "strategy/progression.hpp"
 #include "support/compiler.hpp"
 #include "support/current_module.hpp"
@@ -92,17 +93,20 @@ public:
         progression_.restart(settings_.initial_balance);
     }
 
-    // Once the guard first holds, before the first draw: with a stake that
-    // cannot move the balance the session would play on forever.
-    void refuse_stake_that_cannot_move() const
+    // Whether a session with these settings can end, on the session's own
+    // arithmetic; where native arithmetic cannot hold the walk's amounts, on
+    // the interpreter's with the arguments as given.
+    [[nodiscard]] Ending ending(const Originals& originals) const
     {
-        if (A::is_zero(settings_.base_unit)) {
-            support::raise(PyExc_ValueError, "base_unit must not be 0: with no stake the simulated session never ends");
+        if constexpr (is_native<A>) {
+            try {
+                return ending_of<A, MoneyRules::simulated>(settings_.base_unit, settings_.initial_balance,
+                                                           settings_.goal, settings_.max_loss);
+            } catch (const NativeOverflow&) {
+            }
         }
-        if (!first_stake_moves<A>(settings_.base_unit, settings_.initial_balance)) {
-            support::raise(PyExc_ValueError, "base_unit is too small: a stake of 18 * base_unit leaves initial_balance "
-                                             "unchanged, so the simulated session never ends");
-        }
+        return ending_of<ObjectArithmetic, MoneyRules::simulated>(originals.base_unit, originals.initial_balance,
+                                                                  originals.goal, originals.max_loss);
     }
 
     // The stake is taken after the draw; nothing changes when the arithmetic throws.
@@ -141,12 +145,33 @@ private:
     Money goal_balance_{};
 };
 
+constexpr EndingRefusals refusals{
+    "base_unit must not be 0: with no stake the simulated session never ends",
+    "base_unit is too small: its stakes and wins keep the balance where it is unless more than %d losses come "
+    "in a row, so the simulated session never ends",
+};
+
+// What the sessions of one set of arguments share: the arguments as given,
+// the module whose call plays them, and whether they can end, worked out once
+// the first of them gets to play a spin.
+struct Shared {
+    Originals originals;
+    const support::LoadedModule& module;
+    std::optional<Ending> ending = std::nullopt;
+};
+
+template <class A> void refuse_if_never_ends(const Session<A>& session, Shared& shared)
+{
+    if (!shared.ending) {
+        shared.ending = session.ending(shared.originals);
+    }
+    refuse_session_that_cannot_end(*shared.ending, refusals);
+}
+
 // A result drawn before native arithmetic overflowed is played again, once, by
-// the session that goes on with the interpreter's arithmetic. Its refusal
-// before the first draw repeats that of the native session, on the same
-// plain numbers, with the same verdict.
-template <class A>
-bool play_to_end(Session<A>& session, Ref& pending_result, Pacer& pacer, const support::LoadedModule& module)
+// the session that goes on with the interpreter's arithmetic. The refusal
+// before the first draw is decided once for all sessions of the arguments.
+template <class A> bool play_to_end(Session<A>& session, Ref& pending_result, Pacer& pacer, Shared& shared)
 {
     if (pending_result) {
         session.play(pending_result);
@@ -155,10 +180,10 @@ bool play_to_end(Session<A>& session, Ref& pending_result, Pacer& pacer, const s
     if (!session.may_play()) {
         return session.reached_goal();
     }
-    session.refuse_stake_that_cannot_move();
+    refuse_if_never_ends(session, shared);
     do {
         pacer.tick();
-        pending_result = host_interface::percentages::spin_wheel(module);
+        pending_result = host_interface::percentages::spin_wheel(shared.module);
         session.play(pending_result);
         pending_result.reset();
     } while (session.may_play());
@@ -167,19 +192,18 @@ bool play_to_end(Session<A>& session, Ref& pending_result, Pacer& pacer, const s
 
 // Native arithmetic goes on with the interpreter's from the state before the
 // step that left its range.
-template <class A>
-bool play(Session<A>& session, const Originals& originals, Pacer& pacer, const support::LoadedModule& module)
+template <class A> bool play(Session<A>& session, Pacer& pacer, Shared& shared)
 {
     Ref pending_result;
     if constexpr (is_native<A>) {
         try {
-            return play_to_end(session, pending_result, pacer, module);
+            return play_to_end(session, pending_result, pacer, shared);
         } catch (const NativeOverflow&) {
-            Session<ObjectArithmetic> lifted = session.with_objects(originals);
-            return play_to_end(lifted, pending_result, pacer, module);
+            Session<ObjectArithmetic> lifted = session.with_objects(shared.originals);
+            return play_to_end(lifted, pending_result, pacer, shared);
         }
     } else {
-        return play_to_end(session, pending_result, pacer, module);
+        return play_to_end(session, pending_result, pacer, shared);
     }
 }
 
@@ -234,16 +258,15 @@ AnySession session_of(const Originals& originals)
 } // namespace
 
 struct SimulatedSessions::Choice {
-    Originals originals;
+    Shared shared;
     AnySession session;
-    const support::LoadedModule& module; // the module whose call plays them
 };
 
 SimulatedSessions::SimulatedSessions(Borrowed base_unit, Borrowed initial_balance, Borrowed goal, Borrowed max_loss)
 {
     Originals originals{Ref::own(base_unit), Ref::own(initial_balance), Ref::own(goal), Ref::own(max_loss)};
     AnySession session = session_of(originals);
-    choice_ = std::make_unique<Choice>(Choice{std::move(originals), std::move(session), support::current_module()});
+    choice_ = std::make_unique<Choice>(Choice{{std::move(originals), support::current_module()}, std::move(session)});
 }
 
 SimulatedSessions::~SimulatedSessions() = default;
@@ -253,7 +276,7 @@ bool SimulatedSessions::reaches_goal(Pacer& pacer)
     return std::visit(
         [&](auto& session) {
             session.restart();
-            return play(session, choice_->originals, pacer, choice_->module);
+            return play(session, pacer, choice_->shared);
         },
         choice_->session);
 }

@@ -1,12 +1,14 @@
 """One simulated session of the stake progression, on scripted spins."""
 
+import random
 import re
 import types
-from decimal import Decimal
 
 import pytest
 
+from tests import ending_cases
 from tests.logged import Logged
+from tools import ending
 
 LOSS, WIN = 19, 1
 
@@ -75,32 +77,43 @@ def test_a_zero_base_unit_is_refused_before_any_spin(quillan, scripted_wheel, ze
     assert wheel.drawn == []
 
 
-@pytest.mark.parametrize(
-    "base_unit, initial_balance",
-    [(1e-300, 1000.0), (1e-300, 1000), (Decimal("1e-30"), Decimal(1000)), (1e-15, 1000.0)],
-)
-def test_a_first_stake_that_leaves_the_balance_unchanged_is_refused_before_any_spin(
-    quillan, scripted_wheel, base_unit, initial_balance
-):
-    wheel = scripted_wheel([])
-    message = "^base_unit is too small: a stake of 18 \\* base_unit leaves initial_balance unchanged, so the simulated"
-    for call in (quillan.Quillan_Simulator, lambda *money: quillan.Quillan_Percentage(*money, "player", True)):
-        with pytest.raises(ValueError, match=message):
-            call(base_unit, initial_balance, 100, 500)
-    assert wheel.drawn == []
+class OutOfSpins(Exception):
+    """The wheel's script is over: ends a session that would go on."""
 
 
-@pytest.mark.parametrize("settings", [(1e-13, 1000.0, 1.0, 1e-11), (1e-12, 1000, 1, 1e-10), (1e-300, 1000.0, 0, 500)])
-def test_a_tiny_stake_that_moves_the_balance_still_plays(quillan, scripted_wheel, monkeypatch, settings):
+def played(simulator, module, monkeypatch, settings, spins):
+    """The answer of one session on the given spins (or OutOfSpins), and how many it drew."""
+    wheel = iter(spins)
+    drawn = []
+
+    def spin_wheel():
+        spin = next(wheel, None)
+        if spin is None:
+            raise OutOfSpins
+        drawn.append(spin)
+        return spin
+
+    monkeypatch.setattr(module, "Percentages", types.SimpleNamespace(spin_wheel=spin_wheel))
+    try:
+        return simulator(*settings), len(drawn)
+    except OutOfSpins:
+        return OutOfSpins, len(drawn)
+
+
+@pytest.mark.parametrize("settings, ends", ending_cases.SETTINGS)
+def test_only_a_session_that_cannot_end_is_refused_before_any_spin(quillan, monkeypatch, settings, ends):
     from tools import reference
 
-    spins = [LOSS, WIN, LOSS, LOSS, WIN, WIN] * 5
-    expected_wheel = iter(spins)
-    monkeypatch.setattr(reference, "Percentages", types.SimpleNamespace(spin_wheel=expected_wheel.__next__))
-    expected = reference.Quillan_Simulator(*settings)
-    wheel = scripted_wheel(spins)
-    assert quillan.Quillan_Simulator(*settings) == expected
-    assert len(wheel.drawn) == len(spins) - sum(1 for _ in expected_wheel)
+    assert (ending.never_ends(*settings) is None) == ends
+    spins = [random.Random(7).randrange(37) for _ in range(300)]
+    if ends:
+        expected = played(reference.Quillan_Simulator, reference, monkeypatch, settings, spins)
+        assert played(quillan.Quillan_Simulator, quillan, monkeypatch, settings, spins) == expected
+        return
+    message = "^base_unit is too small: its stakes and wins keep the balance where it is unless more than 30 losses"
+    for call in (quillan.Quillan_Simulator, lambda *money: quillan.Quillan_Percentage(*money, "player", True)):
+        with pytest.raises(ValueError, match=message):
+            played(call, quillan, monkeypatch, settings, [])  # a draw would end it with OutOfSpins instead
 
 
 @pytest.mark.parametrize(
@@ -156,8 +169,8 @@ def test_a_missing_wheel_module_is_a_name_error(quillan, monkeypatch):
     [
         # Stakes that leave 64 bits after a few losses: ints must stay exact.
         ((2**57, 2**62, 2**61, 2**62), [LOSS] * 3 + [WIN] * 4),
-        # A tiny float base unit that still moves the balance: the multipliers themselves leave 64 bits.
-        ((1e-16, 1.0, 1.0, 1e5), [LOSS] * 200),
+        # Floats whose loss limit lets 95 losses in a row play: the multipliers themselves leave 64 bits.
+        ((0.01, 1.0, 1.0, 1e19), [LOSS] * 200),
     ],
 )
 def test_sessions_beyond_native_range_match_the_interpreter(quillan, scripted_wheel, settings, spins):
@@ -205,24 +218,24 @@ def logged_run(simulator, settings, spins, monkeypatch, module):
     wheel = iter(spins)
 
     def spin_wheel():
-        spin = next(wheel)
+        spin = next(wheel, None)
+        if spin is None:
+            raise OutOfSpins
         log.append(("spin", spin))
         return spin
 
     monkeypatch.setattr(module, "Percentages", types.SimpleNamespace(spin_wheel=spin_wheel))
     try:
         answer = simulator(*(Logged(value, log) for value in settings))
-    except (TypeError, ValueError) as error:
+    except (TypeError, ValueError, OutOfSpins) as error:
         answer = (type(error), str(error))
     return answer, log
 
 
-def refusal_log(base_unit, initial_balance):
-    """What the refusals before the first spin do: the zero base unit, then a first stake that cannot move the balance."""
+def ending_log(settings):
+    """What the rule that refuses a session that cannot end does on logged numbers, as tools.ending does it."""
     log = []
-    base_unit, initial_balance = Logged(base_unit, log), Logged(initial_balance, log)
-    base_unit == 0  # noqa: B015
-    initial_balance - 18 * base_unit == initial_balance  # noqa: B015
+    ending.never_ends(*(Logged(value, log) for value in settings))
     return log
 
 
@@ -236,10 +249,20 @@ def test_logged_numbers_see_the_operations_of_the_plain_python_formulas(quillan,
     expected, expected_log = logged_run(reference.Quillan_Simulator, settings, spins, monkeypatch, reference)
     answer, log = logged_run(quillan.Quillan_Simulator, settings, spins, monkeypatch, quillan)
     if spins:
-        # The refusals are the module's own addition: they run once the guard first holds, before the first draw.
+        # The refusal is the module's own addition: it runs once the guard first holds, before the first draw.
         first_draw = expected_log.index(("spin", spins[0]))
-        expected_log[first_draw:first_draw] = refusal_log(settings[0], settings[1])
+        expected_log[first_draw:first_draw] = ending_log(settings)
     assert (answer, log) == (expected, expected_log)
+
+
+@pytest.mark.parametrize("settings", [ending_cases.NEVER_END[i] for i in (0, 4, 5, 7)])
+def test_a_refusal_sees_the_guard_then_the_operations_of_the_plain_rule(quillan, monkeypatch, settings):
+    from tools import reference
+
+    _, guard_log = logged_run(reference.Quillan_Simulator, settings, [], monkeypatch, reference)
+    answer, log = logged_run(quillan.Quillan_Simulator, settings, [], monkeypatch, quillan)
+    assert answer[0] is ValueError
+    assert log == guard_log + ending_log(settings)
 
 
 @pytest.mark.parametrize(

@@ -65,6 +65,18 @@ def test_a_new_dealer_is_rescanned_once_betting_has_closed_and_reopened(host, ca
     assert host.placed()[1:] == FIRST
 
 
+def test_a_rescan_after_a_settled_bet_passes_the_balance_then_the_starting_balance(host):
+    host.answers.update(
+        scan_data=Script([[32], "Anna"], [[], "Boris"]),
+        detect_dealer=Script("Anna", then="Boris"),
+        # Lost on Anna's table: 982.0. Boris: watched 32, then a win at 36 makes 1018.0.
+        result_check=Script(5, 32, 32),
+    )
+    host.play(initial_balance=1000.004)
+    assert [scan[3:5] for scan in host.log.of("scan_data")] == [(1000.0, 1000.0), (982.0, 1000.0)]
+    assert host.record()[6:8] == [1018.0, "Won"]
+
+
 @pytest.mark.parametrize(
     "answer, error, message",
     [

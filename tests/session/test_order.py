@@ -7,6 +7,7 @@ import pytest
 
 from tests.logged import Logged
 from tests.session.fakes import Script
+from tools import ending
 
 
 def plain_session(base_unit, initial_balance, goal, max_loss, results, max_straight_up=100):
@@ -50,11 +51,11 @@ def plain_session(base_unit, initial_balance, goal, max_loss, results, max_strai
     return "Tied"
 
 
-def from_first_rounding(log):
-    """The operations from the start's first rounding on: what comes before
-    belongs to the checks that refuse a session."""
-    first = next(index for index, entry in enumerate(log) if entry[0] == "round")
-    return log[first:]
+def refusal_log(amounts):
+    """What the check that refuses a session that cannot end does first, as tools.ending does it."""
+    log = []
+    ending.never_ends(*(Logged(value, log) for value in amounts), live=True)
+    return log
 
 
 @pytest.mark.parametrize(
@@ -76,4 +77,4 @@ def test_logging_numbers_see_the_operations_of_the_formulas_in_plain_python(host
     host.play(liveStats=True, **{name: Logged(value, session_log) for name, value in zip(names, amounts)})
     expected = plain_session(*(Logged(value, plain_log) for value in amounts), results)
     assert host.record()[7] == expected == outcome
-    assert from_first_rounding(session_log) == from_first_rounding(plain_log)
+    assert session_log == refusal_log(amounts) + plain_log

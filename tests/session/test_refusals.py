@@ -1,32 +1,34 @@
-"""A session whose stake cannot move its balance is refused before it touches
-the form data or the table; one whose stake can, however small, plays."""
-
-from decimal import Decimal
+"""A session that could never end is refused before it touches the form data
+or the table; one that can end plays, however small its stake."""
 
 import pytest
 
+from tests import ending_cases
+from tests.session.fakes import Script
+from tools import ending
 
-@pytest.mark.parametrize(
-    "base_unit, initial_balance",
-    [(1e-300, 1000.0), (1e-300, 1000), (Decimal("1e-30"), Decimal(1000))],
-)
-def test_a_first_stake_that_leaves_the_balance_unchanged_is_refused(
-    host, monkeypatch, tmp_path, base_unit, initial_balance
-):
+
+@pytest.mark.parametrize("settings, ends", ending_cases.SETTINGS)
+def test_only_a_session_that_cannot_end_is_refused(host, monkeypatch, tmp_path, settings, ends):
+    assert (ending.never_ends(*settings, live=True) is None) == ends
     monkeypatch.setenv("APPDATA", str(tmp_path))
+    (tmp_path / "Orvelle").mkdir()
+    (tmp_path / "Orvelle" / "form_data.txt").write_text('{"quillan_number": 5}')
+    amounts = dict(zip(("base_unit", "initial_balance", "goal", "max_loss"), settings))
+    # Every bet lost: a session that can end meets its loss floor or the table's limit.
+    host.answers["result_check"] = Script(then=0)
+    if ends:
+        assert host.play(number=0, **amounts) is None
+        assert host.log.of("scan_data")
+        return
     with pytest.raises(
         ValueError,
-        match="^base_unit is too small: a stake of 18 \\* base_unit leaves initial_balance "
-        "unchanged, so the session would never end$",
+        match="^base_unit is too small: its stakes and wins keep the balance where it is unless more than 30 losses "
+        "come in a row, so the session would never end$",
     ):
-        host.play(base_unit=base_unit, initial_balance=initial_balance, number=0)
+        host.play(number=0, **amounts)
     assert host.log == []
-    assert list(tmp_path.iterdir()) == []
-
-
-def test_a_tiny_stake_that_moves_the_balance_plays(host):
-    host.play(base_unit=1e-12, initial_balance=1000.0, goal=0)
-    assert host.log.of("scan_data")
+    assert (tmp_path / "Orvelle" / "form_data.txt").read_text() == '{"quillan_number": 5}'
 
 
 def test_amounts_the_check_cannot_take_fail_where_the_session_first_uses_them(host):

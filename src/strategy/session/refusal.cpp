@@ -1,7 +1,6 @@
 #include "strategy/session/refusal.hpp"
 
-#include "strategy/arithmetic.hpp"
-#include "strategy/progression.hpp"
+#include "strategy/ending.hpp"
 #include "strategy/session/clock.hpp"
 #include "strategy/session/strategy_name.hpp"
 #include "support/call.hpp"
@@ -16,6 +15,12 @@ namespace {
 using support::Borrowed;
 using support::Ref;
 using support::str;
+
+constexpr EndingRefusals refusals{
+    "base_unit must not be 0: with no stake the session would never end",
+    "base_unit is too small: its stakes and wins keep the balance where it is unless more than %d losses come "
+    "in a row, so the session would never end",
+};
 
 // A root window that shows nothing itself but keeps the box above the host.
 Ref hidden_topmost_root()
@@ -33,21 +38,6 @@ void show_refusal(Borrowed root)
                                str<"This strategy works only on live tables. ">());
 }
 
-// This runs before the session rounds its amounts: amounts the subtraction
-// cannot take are left to fail there, with the session's own first error.
-bool first_stake_may_move(Borrowed base_unit, Borrowed initial_balance)
-{
-    try {
-        return first_stake_moves<ObjectArithmetic>(base_unit, initial_balance);
-    } catch (const support::PythonError&) {
-        if (PyErr_ExceptionMatches(PyExc_TypeError) == 0) {
-            throw;
-        }
-        PyErr_Clear();
-        return true;
-    }
-}
-
 } // namespace
 
 bool is_refused_table(Borrowed table) { return support::equal(table, str<"Instant Roulette">()); }
@@ -61,15 +51,11 @@ void refuse_table()
     support::call_method(support::global<"os">(), str<"_exit">(), support::make_int(0));
 }
 
-void refuse_stake_that_cannot_move(Borrowed base_unit, Borrowed initial_balance)
+void refuse_session_that_cannot_end(const Call& call)
 {
-    if (ObjectArithmetic::is_zero(base_unit)) {
-        support::raise(PyExc_ValueError, "base_unit must not be 0: with no stake the session would never end");
-    }
-    if (!first_stake_may_move(base_unit, initial_balance)) {
-        support::raise(PyExc_ValueError, "base_unit is too small: a stake of 18 * base_unit leaves initial_balance "
-                                         "unchanged, so the session would never end");
-    }
+    const Ending ending = ending_of<ObjectArithmetic, MoneyRules::live>(
+        Ref::own(call.base_unit), Ref::own(call.initial_balance), Ref::own(call.goal), Ref::own(call.max_loss));
+    strategy::refuse_session_that_cannot_end(ending, refusals);
 }
 
 } // namespace strategy::live

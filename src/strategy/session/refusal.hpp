@@ -1,7 +1,7 @@
 // What a session refuses before it starts.
 #pragma once
 
-#include "support/ref.hpp"
+#include "strategy/session/state.hpp"
 
 namespace strategy::live {
 
@@ -11,8 +11,9 @@ namespace strategy::live {
 // Tells the user in a message box, then ends the process at once with status 0.
 void refuse_table();
 
-// With no stake, or a first stake too small to move the starting balance, the
-// balance never moves and the session would never end.
-void refuse_stake_that_cannot_move(support::Borrowed base_unit, support::Borrowed initial_balance);
+// Settings with which the session could never end: no stake, or stakes and
+// wins too small to move the balance in cents. Refused before the form data
+// or the table is touched.
+void refuse_session_that_cannot_end(const Call& call);
 
 } // namespace strategy::live

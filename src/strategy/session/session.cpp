@@ -16,7 +16,7 @@ support::Ref session_body(support::Arguments arguments)
         live::refuse_table();
         return support::Ref::own(Py_None);
     }
-    live::refuse_stake_that_cannot_move(call.base_unit, call.initial_balance);
+    live::refuse_session_that_cannot_end(call);
     live::Session live_session = live::start_session(call);
     live::prepare_table(live_session);
     live::scan_table(live_session);
