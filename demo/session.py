@@ -85,7 +85,7 @@ def refusal(options, smallest_chip):
         return f"{first_stake} is more than --initial-balance {balance}: not a single bet could be placed"
     if balance < balance - max_loss + stake:
         return f"{first_stake} is more than --max-loss {max_loss}: not a single bet could be placed"
-    return settings_refusal(balance, goal, max_loss) or base_unit_refusal(base_unit, balance, goal, max_loss)
+    return settings_refusal(balance, goal, max_loss) or base_unit_refusal(base_unit, balance, goal, max_loss, live=True)
 
 
 def run_folder(parent):
