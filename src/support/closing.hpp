@@ -38,9 +38,10 @@ template <class Block> auto with_file(Borrowed file, Block&& block)
     auto result = [&] {
         try {
             return block(file);
-        } catch (const ForcedUnwind&) {
-            throw; // the thread is ending without the lock: no close()
         } catch (...) {
+            if (is_foreign_exception()) {
+                throw; // the thread is ending without the lock: no close()
+            }
             detail::close_after_failure(file, close);
             throw;
         }

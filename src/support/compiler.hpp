@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <limits>
 
 #if defined(__GLIBCXX__)
@@ -24,12 +25,26 @@ namespace support {
 // daemon thread that takes its lock back during finalisation) by unwinding its
 // stack with this exception. A catch (...) that sees it must let it go on:
 // swallowing it aborts the process. Where threads end without unwinding it is
-// never thrown.
+// never thrown. It carries no object, so a handler that names it binds its
+// reference to null (which UndefinedBehaviorSanitizer reports); a catch (...)
+// asks is_foreign_exception() instead.
 #if defined(__GLIBCXX__)
 using ForcedUnwind = abi::__forced_unwind;
 #else
 struct ForcedUnwind {};
 #endif
+
+// Inside a catch block: whether the exception being handled is not a C++
+// exception of this program, the forced unwind above or one raised by another
+// language's runtime. Either must go on to whoever threw it.
+inline bool is_foreign_exception() noexcept
+{
+#if defined(__GLIBCXX__)
+    return std::current_exception() == nullptr;
+#else
+    return false;
+#endif
+}
 
 // Exact 64-bit arithmetic: each stores the result and returns false, or
 // returns true (result unspecified) when the exact value does not fit.

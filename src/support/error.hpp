@@ -47,12 +47,11 @@ inline int check_status(int status)
 
 // Leaves the exception being handled as the Python error: a PythonError has
 // set it already, bad_alloc is MemoryError, and any other C++ exception a
-// SystemError with its text. Call it only inside a catch block.
-inline void set_python_error_for_current_exception()
+// SystemError with its text. Call it only inside a catch block, after
+// is_foreign_exception() said no.
+inline void set_python_error_for_current_exception() noexcept
 {
     try {
-        throw;
-    } catch (const ForcedUnwind&) {
         throw;
     } catch (const PythonError&) {
     } catch (const std::bad_alloc&) {
@@ -65,17 +64,18 @@ inline void set_python_error_for_current_exception()
 }
 
 // Runs `body` and turns what it throws into the C API's error convention, so
-// that no C++ exception reaches the interpreter, with one exception: the
-// unwind that ends this thread goes on (the thread no longer holds the lock,
-// so nothing may be set for the interpreter), and for that the boundary must
-// not be noexcept either, which would end the process instead.
+// that no C++ exception reaches the interpreter. The one that ends this thread
+// goes on (see ForcedUnwind): the thread no longer holds the lock, so nothing
+// may be set for the interpreter; and for it to pass, the boundary must not
+// be noexcept, which would end the process instead.
 template <class Body> PyObject* at_boundary(Body&& body)
 {
     try {
         return body().release();
-    } catch (const ForcedUnwind&) {
-        throw;
     } catch (...) {
+        if (is_foreign_exception()) {
+            throw;
+        }
         set_python_error_for_current_exception();
         return nullptr;
     }

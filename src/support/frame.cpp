@@ -130,9 +130,10 @@ int ModuleFrame::exec(PyObject* module)
     try {
         run_body(module);
         return 0;
-    } catch (const ForcedUnwind&) {
-        throw;
     } catch (...) {
+        if (is_foreign_exception()) {
+            throw;
+        }
         set_python_error_for_current_exception();
     }
     abandon_load();
