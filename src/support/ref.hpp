@@ -53,8 +53,8 @@ public:
     }
     ~Ref()
     {
-        if (object_ != nullptr && holds_interpreter_lock()) {
-            Py_DECREF(object_);
+        if (object_ != nullptr) {
+            release_if_lock_held(object_);
         }
     }
 
@@ -70,10 +70,8 @@ public:
 private:
     explicit Ref(PyObject* object) noexcept : object_(object) {}
 
-    // While this thread has given up the lock the interpreter keeps no thread
-    // state current for it (PyGILState_Check is no help once subinterpreters
-    // exist).
-    static bool holds_interpreter_lock() noexcept { return _PyThreadState_UncheckedGet() != nullptr; }
+    // Out of line, so that each destructor stays small where it is inlined.
+    static void release_if_lock_held(PyObject* object);
 
     PyObject* object_ = nullptr;
 };
