@@ -33,10 +33,10 @@ inline support::Ref spin_wheel_of(support::Borrowed wheel)
 
 // The winning number of one random spin, from the Percentages module bound now
 // in `module`. The simulator spins in a tight loop, so it names the module it
-// runs in once rather than asking for the current one at every spin.
-// Both references are released on the normal path here, rather than by their
+// runs in once rather than asking for the current one at every spin. Its
+// references are released here, on the normal path, rather than by their
 // destructors, which check first that the thread holds the interpreter's lock:
-// the check would cost more than the rest of the spin's own work.
+// a cost that the spin, the hottest loop of all, is spared.
 inline support::Ref spin_wheel(const support::LoadedModule& module)
 {
     support::Ref wheel = module.lookup(support::str<"Percentages">());

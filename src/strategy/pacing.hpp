@@ -25,7 +25,6 @@ public:
     using Clock = std::chrono::steady_clock;
 
 private:
-
     void pause();
     void plan_next_pause(Clock::duration since_last);
 
