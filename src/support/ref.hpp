@@ -15,6 +15,8 @@
 // which only runs on the normal path, where the lock is always held.
 #pragma once
 
+#include "support/compiler.hpp"
+
 #include <Python.h>
 
 #include <utility>
@@ -70,8 +72,15 @@ public:
 private:
     explicit Ref(PyObject* object) noexcept : object_(object) {}
 
-    // Out of line, so that each destructor stays small where it is inlined.
-    static void release_if_lock_held(PyObject* object);
+    // Never inlined, so that each destructor stays small where it is. While
+    // this thread has given up the lock the interpreter keeps no thread state
+    // current for it (PyGILState_Check is no help once subinterpreters exist).
+    SUPPORT_NOINLINE static void release_if_lock_held(PyObject* object)
+    {
+        if (_PyThreadState_UncheckedGet() != nullptr) {
+            Py_DECREF(object);
+        }
+    }
 
     PyObject* object_ = nullptr;
 };
