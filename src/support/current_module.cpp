@@ -17,12 +17,15 @@ thread_local const LoadedModule* current = nullptr;
 // first use there, and ends the process when it has no memory for it; the
 // first C++ exception in a thread uses the C++ runtime's. A scope begins each
 // call and the module's body, before the call can have used memory up, and
-// uses both: the one here, and the runtime's through uncaught_exceptions().
+// uses both: the one here, and the runtime's through uncaught_exceptions(),
+// whose answer is kept in a volatile so that the call is not left out (it is
+// declared free of side effects).
 ModuleScope::ModuleScope(std::shared_ptr<const LoadedModule> module) noexcept
     : module_(std::move(module)), previous_(current)
 {
     current = module_.get();
-    static_cast<void>(std::uncaught_exceptions());
+    const volatile int exceptions_in_flight = std::uncaught_exceptions();
+    static_cast<void>(exceptions_in_flight);
 }
 
 // The share is dropped only after the previous module is current again: the
