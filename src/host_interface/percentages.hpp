@@ -33,11 +33,18 @@ inline support::Ref spin_wheel_of(support::Borrowed wheel)
 
 // The winning number of one random spin, from the Percentages module bound now
 // in `module`. The simulator spins in a tight loop, so it names the module it
-// runs in once rather than asking for the current one at every spin.
+// runs in once rather than asking for the current one at every spin. Its
+// references are released here, on the normal path, rather than by their
+// destructors, which check first that the thread holds the interpreter's lock:
+// a cost that the spin, the hottest loop of all, is spared.
 inline support::Ref spin_wheel(const support::LoadedModule& module)
 {
-    const support::Ref wheel = module.lookup(support::str<"Percentages">());
-    return support::call(detail::spin_wheel_of(wheel));
+    support::Ref wheel = module.lookup(support::str<"Percentages">());
+    support::Ref spin = detail::spin_wheel_of(wheel);
+    support::Ref result = support::call(spin);
+    spin.reset();
+    wheel.reset();
+    return result;
 }
 
 } // namespace host_interface::percentages

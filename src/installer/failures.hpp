@@ -74,9 +74,10 @@ template <class Cleanup> void clean_up_after_failure(Cleanup&& cleanup)
     PyObject* failure = PyErr_GetRaisedException();
     try {
         cleanup();
-    } catch (const support::ForcedUnwind&) {
-        throw;
     } catch (...) {
+        if (support::is_foreign_exception()) {
+            throw;
+        }
         PyErr_Clear();
     }
     PyErr_SetRaisedException(failure);

@@ -22,9 +22,15 @@ constexpr std::uint32_t most_turns_per_pause = 1024;
 // switch interval; each release before that wakes it, it finds the lock taken
 // again and starts waiting anew. Releasing a good deal less often than the
 // interval lets the ask come first, and then the release hands the lock over.
-std::chrono::microseconds release_interval()
+// The interpreter takes switch intervals of up to 2**64 microseconds, far
+// beyond what the clock's duration holds: those mean never.
+Pacer::Clock::duration release_interval()
 {
-    return std::chrono::microseconds(static_cast<std::chrono::microseconds::rep>(_PyEval_GetSwitchInterval() * 3 / 2));
+    const std::chrono::duration<double, std::micro> interval(static_cast<double>(_PyEval_GetSwitchInterval()) * 1.5);
+    if (interval >= Pacer::Clock::duration::max()) {
+        return Pacer::Clock::duration::max();
+    }
+    return std::chrono::duration_cast<Pacer::Clock::duration>(interval);
 }
 
 } // namespace

@@ -22,9 +22,9 @@ public:
         }
     }
 
-private:
     using Clock = std::chrono::steady_clock;
 
+private:
     void pause();
     void plan_next_pause(Clock::duration since_last);
 

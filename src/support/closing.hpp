@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/call.hpp"
+#include "support/compiler.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
 
@@ -11,7 +12,8 @@ namespace detail {
 
 // Closes `file` while the block's exception stays the one that propagates;
 // should close() fail as well, its error propagates with the first as context.
-inline void close_after_failure(Borrowed file, Borrowed close) noexcept
+// Not noexcept: close() runs Python code, in which this thread may be ended.
+inline void close_after_failure(Borrowed file, Borrowed close)
 {
     PyObject* failure = PyErr_GetRaisedException();
     PyObject* closed = PyObject_CallMethodNoArgs(file.get(), close.get());
@@ -37,6 +39,9 @@ template <class Block> auto with_file(Borrowed file, Block&& block)
         try {
             return block(file);
         } catch (...) {
+            if (is_foreign_exception()) {
+                throw; // the thread is ending without the lock: no close()
+            }
             detail::close_after_failure(file, close);
             throw;
         }

@@ -3,11 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <limits>
-
-#if defined(__GLIBCXX__)
-#include <cxxabi.h>
-#endif
 
 // Keeps a function out of line (a rare path beside a hot loop).
 #if defined(__GNUC__) || defined(__clang__)
@@ -22,14 +19,24 @@ namespace support {
 
 // The C library ends a thread (pthread_exit, as the interpreter does to a
 // daemon thread that takes its lock back during finalisation) by unwinding its
-// stack with this exception. A catch (...) that sees it must let it go on:
-// swallowing it aborts the process. Where threads end without unwinding it is
+// stack with a forced unwind (abi::__forced_unwind under libstdc++). A catch
+// (...) that sees it must let it go on: swallowing it aborts the process. It
+// carries no object, so a handler that names its type binds a reference to
+// null (which UndefinedBehaviorSanitizer reports); a catch (...) asks
+// is_foreign_exception() instead. Where threads end without unwinding it is
 // never thrown.
+//
+// Inside a catch block: whether the exception being handled is not a C++
+// exception of this program, the forced unwind or one raised by another
+// language's runtime. Either must go on to whoever threw it.
+inline bool is_foreign_exception() noexcept
+{
 #if defined(__GLIBCXX__)
-using ForcedUnwind = abi::__forced_unwind;
+    return std::current_exception() == nullptr;
 #else
-struct ForcedUnwind {};
+    return false;
 #endif
+}
 
 // Exact 64-bit arithmetic: each stores the result and returns false, or
 // returns true (result unspecified) when the exact value does not fit.

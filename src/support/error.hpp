@@ -2,6 +2,7 @@
 // the interpreter once, at the boundary of the function the host called.
 #pragma once
 
+#include "support/compiler.hpp"
 #include "support/ref.hpp"
 
 #include <Python.h>
@@ -46,8 +47,8 @@ inline int check_status(int status)
 
 // Leaves the exception being handled as the Python error: a PythonError has
 // set it already, bad_alloc is MemoryError, and any other C++ exception a
-// SystemError with its text, so that nothing reaches std::terminate at a
-// noexcept boundary. Call it only inside a catch block.
+// SystemError with its text. Call it only inside a catch block, after
+// is_foreign_exception() said no.
 inline void set_python_error_for_current_exception() noexcept
 {
     try {
@@ -62,12 +63,19 @@ inline void set_python_error_for_current_exception() noexcept
     }
 }
 
-// Runs `body` and turns what it throws into the C API's error convention.
-template <class Body> PyObject* at_boundary(Body&& body) noexcept
+// Runs `body` and turns what it throws into the C API's error convention, so
+// that no C++ exception reaches the interpreter. The one that ends this thread
+// goes on (see is_foreign_exception): the thread no longer holds the lock, so nothing
+// may be set for the interpreter; and for it to pass, the boundary must not
+// be noexcept, which would end the process instead.
+template <class Body> PyObject* at_boundary(Body&& body)
 {
     try {
         return body().release();
     } catch (...) {
+        if (is_foreign_exception()) {
+            throw;
+        }
         set_python_error_for_current_exception();
         return nullptr;
     }

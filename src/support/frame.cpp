@@ -1,6 +1,7 @@
 #include "support/frame.hpp"
 
 #include "support/call.hpp"
+#include "support/compiler.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
 
@@ -79,7 +80,7 @@ ModuleFrame::~ModuleFrame()
     }
 }
 
-PyObject* ModuleFrame::create(PyObject* import_spec) noexcept
+PyObject* ModuleFrame::create(PyObject* import_spec)
 {
     return at_boundary([&] {
         check_single_interpreter();
@@ -116,7 +117,7 @@ Ref ModuleFrame::create_module(Borrowed import_spec) const
     return module;
 }
 
-int ModuleFrame::exec(PyObject* module) noexcept
+int ModuleFrame::exec(PyObject* module)
 {
     if (loaded_) {
         if (is_own(module)) {
@@ -130,6 +131,9 @@ int ModuleFrame::exec(PyObject* module) noexcept
         run_body(module);
         return 0;
     } catch (...) {
+        if (is_foreign_exception()) {
+            throw;
+        }
         set_python_error_for_current_exception();
     }
     abandon_load();
@@ -196,7 +200,7 @@ void ModuleFrame::register_as_loaded(Borrowed module)
 // A failed load takes back the entry it made itself, so that a later import
 // starts again from the create step; an entry someone else made, or that now
 // names another object, stays.
-void ModuleFrame::unregister() const noexcept
+void ModuleFrame::unregister() const
 {
     PyObject* failure = PyErr_GetRaisedException();
     PyObject* modules = PyImport_GetModuleDict();
@@ -226,7 +230,7 @@ void ModuleFrame::define_functions(Borrowed module) const
     }
 }
 
-void ModuleFrame::abandon_load() noexcept
+void ModuleFrame::abandon_load()
 {
     if (!PyErr_Occurred()) {
         PyErr_Format(PyExc_ImportError, "init %s", definition_.name);

@@ -57,8 +57,10 @@ public:
     ModuleFrame(const ModuleFrame&) = delete;
     ModuleFrame& operator=(const ModuleFrame&) = delete;
 
-    PyObject* create(PyObject* import_spec) noexcept;
-    int exec(PyObject* module) noexcept;
+    // Neither is noexcept: both run Python code, in which this thread may be
+    // ended, and the unwind that ends it must pass.
+    PyObject* create(PyObject* import_spec);
+    int exec(PyObject* module);
 
     // Makes this module current for a call of one of its functions, whose
     // `self` is `module`; ImportError when that object is not the module this
@@ -77,8 +79,8 @@ private:
     void register_as_loaded(Borrowed module);
     void run_imports();
     void define_functions(Borrowed module) const;
-    void abandon_load() noexcept;
-    void unregister() const noexcept;
+    void abandon_load();
+    void unregister() const;
 
     const ModuleDefinition& definition_;
     std::int64_t interpreter_id_ = -1;

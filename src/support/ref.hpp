@@ -5,7 +5,17 @@
 //
 // Functions return Ref for a new reference and Borrowed for a borrowed one;
 // parameters take Borrowed (a Ref converts implicitly). Nobody counts by hand.
+//
+// A thread can lose the interpreter's lock for good in the middle of a call:
+// a daemon thread that takes it back while the interpreter finalises is ended
+// there, and its stack is unwound (see is_foreign_exception). A Ref destroyed on that
+// way must not touch its object, so the destructor releases only while the
+// thread holds the lock. The check costs a call into the interpreter; a loop
+// that makes and drops references at every turn releases them with reset(),
+// which only runs on the normal path, where the lock is always held.
 #pragma once
+
+#include "support/compiler.hpp"
 
 #include <Python.h>
 
@@ -37,23 +47,40 @@ public:
 
     Ref(const Ref& other) noexcept : object_(Py_XNewRef(other.object_)) {}
     Ref(Ref&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-    Ref& operator=(Ref other) noexcept
+    // Releasing the old object may run Python code (its __del__).
+    Ref& operator=(Ref other)
     {
         std::swap(object_, other.object_);
         return *this;
     }
-    ~Ref() { Py_XDECREF(object_); }
+    ~Ref()
+    {
+        if (object_ != nullptr) {
+            release_if_lock_held(object_);
+        }
+    }
 
     [[nodiscard]] PyObject* get() const noexcept { return object_; }
     // Hands the reference back to the C API, which will own it.
     [[nodiscard]] PyObject* release() noexcept { return std::exchange(object_, nullptr); }
-    void reset() noexcept { Py_CLEAR(object_); }
+    // Releases the object now; only on the normal path (see above).
+    void reset() { Py_CLEAR(object_); }
 
     operator Borrowed() const noexcept { return object_; }
     explicit operator bool() const noexcept { return object_ != nullptr; }
 
 private:
     explicit Ref(PyObject* object) noexcept : object_(object) {}
+
+    // Never inlined, so that each destructor stays small where it is. While
+    // this thread has given up the lock the interpreter keeps no thread state
+    // current for it (PyGILState_Check is no help once subinterpreters exist).
+    SUPPORT_NOINLINE static void release_if_lock_held(PyObject* object)
+    {
+        if (_PyThreadState_UncheckedGet() != nullptr) {
+            Py_DECREF(object);
+        }
+    }
 
     PyObject* object_ = nullptr;
 };

@@ -4,6 +4,7 @@ threads keep running, and the module works on afterwards."""
 
 import itertools
 import signal
+import sys
 import threading
 import time
 
@@ -79,3 +80,22 @@ def test_other_threads_keep_running_during_the_call(quillan, c_wheel, interrupt_
         stop.set()
         thread.join()
     assert sum(started < tick < ended for tick in ticks) >= 10
+
+
+@pytest.fixture
+def switch_interval():
+    """Sets the interpreter's switch interval for one test."""
+    previous = sys.getswitchinterval()
+    yield sys.setswitchinterval
+    sys.setswitchinterval(previous)
+
+
+# The shortest the interpreter keeps above 0, a long one, and the longest it
+# takes (2**64 microseconds, less what does not survive the conversion).
+@pytest.mark.parametrize("interval", [1e-6, 1e10, 18446744073709.0])
+def test_any_switch_interval_the_interpreter_takes_paces_the_loops(quillan, c_wheel, switch_interval, interval):
+    switch_interval(interval)
+    assert sys.getswitchinterval() == interval
+    # About 11000 spins, during which the loop pauses several times.
+    assert quillan.Quillan_Simulator(1, 1000, 100000, 500) == "yes"
+    assert quillan.Quillan_Percentage(1, 1000, 100, 500, "player", True) == 100.0
