@@ -66,7 +66,7 @@ def play(settings, spin_wheel):
 def test_the_state_machine_follows_the_session_spin_by_spin(settings):
     reference, machine = random.Random(5), random.Random(5)
     for _ in range(2000):
-        answer = simulate(*settings, lambda: reference.randrange(37))
+        answer = simulate(*settings[:4], lambda: reference.randrange(37))
         assert play(settings, lambda: machine.randrange(37)) == answer
         # Both drew the same number of spins, or their generators would now part.
         assert machine.random() == reference.random()

@@ -51,4 +51,3 @@ def analyse(settings, estimator, options):
     except Refused as refusal:
         found, failure = None, str(refusal)
     return Candidate(settings.base_unit, None, estimate, interval, found, failure, time.perf_counter() - began)
-

@@ -73,6 +73,10 @@ def reached_goal(state, settings):
     return state.balance >= settings.initial_balance + settings.goal
 
 
+def below_goal(state, settings):
+    return state.balance < settings.initial_balance + settings.goal
+
+
 def within_table_limit(state, settings):
     return settings.table_limit is None or multiplier(state.index) * settings.base_unit <= settings.table_limit
 
@@ -80,24 +84,33 @@ def within_table_limit(state, settings):
 def plays(state, settings):
     """Whether the session plays another spin from ``state``; each condition is evaluated
     only when the ones before it hold, as the session's guard does."""
-    return affords(state, settings) and not reached_goal(state, settings) and within_table_limit(state, settings)
+    return affords(state, settings) and below_goal(state, settings) and within_table_limit(state, settings)
 
 
 def tied(state, settings):
     """Whether the table limit, and nothing else, ends the session at ``state``."""
-    return affords(state, settings) and not reached_goal(state, settings) and not within_table_limit(state, settings)
+    return affords(state, settings) and below_goal(state, settings) and not within_table_limit(state, settings)
 
 
 def step(state, won, settings):
     """The state after one spin from ``state``: the stake taken, then the progression moved
-    by the result. A new high or a second win in a row restarts the progression; a win at
-    index 0 or 1 lands on index 0 with the count cleared; a win further up steps back once
-    and counts."""
+    by the result."""
+    return settle(state, take_stake(state, settings), won, settings)
+
+
+def take_stake(state, settings):
+    """The balance once the stake of a spin from ``state`` is taken off."""
     taken = stake(state, settings)
     if settings.live:
-        balance = round(state.balance - round(taken, 2), 2)
-    else:
-        balance = state.balance - taken
+        return round(state.balance - round(taken, 2), 2)
+    return state.balance - taken
+
+
+def settle(state, balance, won, settings):
+    """The state after the result of a spin from ``state`` whose stake left ``balance``.
+
+    A new high or a second win in a row restarts the progression; a win at index 0 or 1
+    lands on index 0 with the count cleared; a win further up steps back once and counts."""
     if not won:
         return State(balance, state.mark, state.index + 1, 0)
     balance = round(balance + round(36 * multiplier(state.index) * settings.base_unit, 2), 2)

@@ -69,9 +69,11 @@ def states_bound(settings):
     """The most states the fast solver would hold at once for ``settings``, or None where
     no bound is known (a base unit of 0 or less).
 
-    After a win the balance is rounded to cents (whole units when every amount is an int),
-    lies between the loss floor and the target and the index below the number K of indices
-    that still play, so a level of one mark holds at most 2 K C + 1 states over C balances;
+    After a win the balance is rounded to cents, lies between the loss floor and the target
+    and the index below the number K of indices that still play, so a level of one mark
+    holds at most 2 K C + 1 states over C balances (on the grid of the first stake when every
+    stake is a whole number of cents and the start is on the cent grid: wins and losses then
+    only move the balance by multiples of it);
     a run of losses ends where its start decides (at most K (C + 1) ends, and as many ended
     by the table limit); the marks waiting above and the ends past the goal lie on the same
     grid.
@@ -81,18 +83,29 @@ def states_bound(settings):
     if base_unit <= 0:
         return None
     floor, target = initial - max_loss, initial + goal
-    grid = 1 if all(isinstance(amount, int) for amount in settings[:4]) else Fraction(1, 100)
     indices = 0
     while floor + 18 * multiplier(indices) * base_unit < target and _within_limit(indices, settings):
         indices += 1
     if indices == 0:
         return 1
+    grid = _grid(base_unit, initial, indices)
     balances = math.floor((goal + max_loss) / grid) + 3
     largest_payout = 36 * multiplier(indices - 1) * base_unit + Fraction(1, 100)
     level = 2 * indices * balances + 1
     waiting = math.floor(goal / grid) + 2
     ends = 2 * indices * (balances + 1) + math.floor(largest_payout / grid) + 2
     return level + waiting + ends
+
+
+def _grid(base_unit, initial, indices):
+    """The step of the balances after a win: the first stake, where every stake is so near a
+    whole number of cents that rounding after a win lands on its multiples; else a cent."""
+    stake, start = 1800 * base_unit, 100 * initial
+    whole = round(stake)
+    drift = abs(stake - whole) * 36 * multiplier(indices)
+    if whole >= 1 and drift < Fraction(1, 1000) and abs(start - round(start)) < Fraction(1, 10**6):
+        return Fraction(whole, 100)
+    return Fraction(1, 100)
 
 
 def _within_limit(index, settings):

@@ -88,8 +88,9 @@ class Released {
 public:
     explicit Released(PyObject* progress) : progress_(progress) {}
 
-    void let_go() noexcept { state_ = PyEval_SaveThread(); }
-    void take_back() noexcept { PyEval_RestoreThread(state_); }
+    void let_go() { state_ = PyEval_SaveThread(); }
+    // Not noexcept: at interpreter exit the forced unwind starts in here.
+    void take_back() { PyEval_RestoreThread(state_); }
 
     // With the lock taken back for a moment: signals first, then progress.
     void tick(std::uint64_t states)
