@@ -92,7 +92,7 @@ def test_gives_up_beyond_the_state_limit():
     ],
 )
 def test_a_chain_over_the_state_limit_is_refused_with_its_cost(settings, state_limit):
-    with pytest.raises(Refused, match=rf"up to [\d,]+ states \(about [\d.,]+ [MG]B of memory\), over --state-limit"):
+    with pytest.raises(Refused, match=r"up to [\d,]+ states \(about [\d.,]+ [MG]B of memory\), over --state-limit"):
         solve(settings, state_limit)
 
 
@@ -115,7 +115,7 @@ def test_progress_hears_of_the_states_settled_and_may_stop_the_solve():
             raise _Enough
 
     with pytest.raises(_Enough):
-        solve(Settings(0.001, 1000, 100, 500), 10**8, progress)
+        fast_outcome(Settings(0.001, 1000, 100, 500), 10**9, progress)
     assert heard == sorted(heard) and heard[0] > 0
 
 

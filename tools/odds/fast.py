@@ -71,7 +71,7 @@ def fast_outcome(settings, state_limit=DEFAULT_FAST_STATE_LIMIT, progress=None):
     settings = played(settings)
     limit = float("inf") if settings.table_limit is None else _as_double(settings.table_limit)
     amounts = [_as_double(amount) for amount in settings[:4]]
-    answer, refusal, reason = odds_chain.solve(*amounts, state_limit, limit, settings.live, progress)
+    answer, refusal, reason = odds_chain.solve(*amounts, state_limit, progress, limit, settings.live)
     if refusal == "states":
         raise TooManyStates(f"a session needs more than {state_limit} states at once")
     if refusal:

@@ -65,18 +65,25 @@ def _megabytes(size):
     return f"{max(1, round(size / 10**6))} MB"
 
 
-def states_bound(settings):
-    """The most states the fast solver would hold at once for ``settings``, or None where
-    no bound is known (a base unit of 0 or less).
+LEVEL_DISCOVERY_STATES = 500_000
+"""The most states of one level counted for the bound: well within a second."""
 
-    After a win the balance is rounded to cents, lies between the loss floor and the target
-    and the index below the number K of indices that still play, so a level of one mark
-    holds at most 2 K C + 1 states over C balances (on the grid of the first stake when every
-    stake is a whole number of cents and the start is on the cent grid: wins and losses then
-    only move the balance by multiples of it);
-    a run of losses ends where its start decides (at most K (C + 1) ends, and as many ended
-    by the table limit); the marks waiting above and the ends past the goal lie on the same
-    grid.
+
+def states_bound(settings):
+    """A bound, found within about a second, on what the fast solver would settle and hold
+    for ``settings`` (see :data:`tools.odds.fast.DEFAULT_FAST_STATE_LIMIT`), or None where
+    none is known (a base unit of 0 or less, amounts too large for the fast solver).
+
+    After a win the balance is rounded to cents, so the marks of the levels lie on the cent
+    grid between the start and the target (on the grid of the first stake when every stake
+    is a whole number of cents and the start is on the cent grid: wins and losses then only
+    move the balance by multiples of it). A level's moves depend on its balances only
+    through the loss floor, so the level with the highest mark has the most states: that
+    many for each mark, counted by walking that level alone. Should it have too many to
+    count quickly, each of the C balances of a level's range at each of its K indices that
+    still play is taken as reached, twice (with and without a step back). The ends lie on
+    the runs of losses from those balances and indices, and past the goal on the grid; the
+    levels waiting are marks on it.
     """
     settings = played(settings)
     base_unit, initial, goal, max_loss = (Fraction(amount) for amount in settings[:4])
@@ -89,12 +96,30 @@ def states_bound(settings):
     if indices == 0:
         return 1
     grid = _grid(base_unit, initial, indices)
+    marks = math.ceil(goal / grid)
+    top_level = _top_level_states(settings, initial + (marks - 1) * grid)
+    if top_level is None:
+        return None
     balances = math.floor((goal + max_loss) / grid) + 3
+    if top_level > LEVEL_DISCOVERY_STATES:
+        top_level = 2 * indices * balances + 1
     largest_payout = 36 * multiplier(indices - 1) * base_unit + Fraction(1, 100)
-    level = 2 * indices * balances + 1
-    waiting = math.floor(goal / grid) + 2
-    ends = 2 * indices * (balances + 1) + math.floor(largest_payout / grid) + 2
-    return level + waiting + ends
+    beyond_goal = math.floor(largest_payout / grid) + 2
+    ends = 2 * indices * (balances + 1) + beyond_goal
+    return marks * top_level + marks + beyond_goal + ends
+
+
+def _top_level_states(settings, mark):
+    try:
+        from quillan_tools import odds_chain
+    except ImportError:
+        return None
+    limit = float("inf") if settings.table_limit is None else float(settings.table_limit)
+    try:
+        amounts = [float(amount) for amount in settings[:4]]
+        return odds_chain.level_states(*amounts, round(float(mark), 2), LEVEL_DISCOVERY_STATES, limit, settings.live)
+    except OverflowError:
+        return None
 
 
 def _grid(base_unit, initial, indices):

@@ -123,17 +123,18 @@ private:
     PyThreadState* state_ = nullptr;
 };
 
-odds::Outcome solve_released(const odds::Settings& settings, std::uint64_t state_limit, PyObject* progress)
+// Runs `work(tick)` with the lock let go; `tick` takes it back for a moment.
+template <class Work> auto run_released(PyObject* progress, const Work& work)
 {
     prepare_exceptions();
     Released released(progress);
+    const odds::Tick tick = [&released](std::uint64_t states) { released.tick(states); };
     released.let_go();
     try {
         prepare_exceptions();
-        odds::Outcome outcome =
-            odds::solve(settings, state_limit, [&released](std::uint64_t states) { released.tick(states); });
+        auto result = work(tick);
         released.take_back();
-        return outcome;
+        return result;
     } catch (const support::ForcedUnwind&) {
         throw;
     } catch (...) {
@@ -145,8 +146,9 @@ odds::Outcome solve_released(const odds::Settings& settings, std::uint64_t state
 Ref solve_settings(const odds::Settings& settings, std::uint64_t state_limit, PyObject* progress)
 {
     try {
-        return check(Py_BuildValue("(NOO)", outcome_dictionary(solve_released(settings, state_limit, progress)).release(),
-                                   Py_None, Py_None));
+        odds::Outcome outcome = run_released(
+            progress, [&](const odds::Tick& tick) { return odds::solve(settings, state_limit, tick); });
+        return check(Py_BuildValue("(NOO)", outcome_dictionary(outcome).release(), Py_None, Py_None));
     } catch (const odds::Interrupted&) {
         support::throw_python_error();
     } catch (const odds::OutOfRange& error) {
@@ -156,17 +158,17 @@ Ref solve_settings(const odds::Settings& settings, std::uint64_t state_limit, Py
     }
 }
 
-Ref solve_call(PyObject* arguments, PyObject* keywords)
+// The settings every function takes, checked; `places` receive the arguments
+// between the amounts and the table limit, as `format` says.
+template <class... Places>
+odds::Settings parse_settings(PyObject* arguments, PyObject* keywords, const char* format, const char** names,
+                              Places*... places)
 {
-    static const char* names[] = {"base_unit", "initial_balance", "goal", "max_loss", "state_limit",
-                                  "table_limit", "live", "progress", nullptr};
     odds::Settings settings{};
-    unsigned long long state_limit = 0;
     int live = 0;
-    PyObject* progress = Py_None;
-    if (PyArg_ParseTupleAndKeywords(arguments, keywords, "ddddK|dpO:solve", const_cast<char**>(names),
-                                    &settings.base_unit, &settings.initial_balance, &settings.goal,
-                                    &settings.max_loss, &state_limit, &settings.table_limit, &live, &progress) == 0) {
+    if (PyArg_ParseTupleAndKeywords(arguments, keywords, format, const_cast<char**>(names), &settings.base_unit,
+                                    &settings.initial_balance, &settings.goal, &settings.max_loss, places...,
+                                    &settings.table_limit, &live) == 0) {
         support::throw_python_error();
     }
     settings.live = live != 0;
@@ -176,18 +178,49 @@ Ref solve_call(PyObject* arguments, PyObject* keywords)
     if (std::isnan(settings.table_limit)) {
         support::raise(PyExc_ValueError, "the table limit must be a number");
     }
+    return settings;
+}
+
+Ref solve_call(PyObject* arguments, PyObject* keywords)
+{
+    static const char* names[] = {"base_unit", "initial_balance", "goal", "max_loss", "state_limit",
+                                  "progress", "table_limit", "live", nullptr};
+    unsigned long long state_limit = 0;
+    PyObject* progress = Py_None;
+    const odds::Settings settings =
+        parse_settings(arguments, keywords, "ddddK|Odp:solve", names, &state_limit, &progress);
     if (progress != Py_None && PyCallable_Check(progress) == 0) {
         support::raise(PyExc_TypeError, "progress must be callable or None");
     }
     return solve_settings(settings, state_limit, progress);
 }
 
+Ref level_states_call(PyObject* arguments, PyObject* keywords)
+{
+    static const char* names[] = {"base_unit", "initial_balance", "goal", "max_loss", "mark",
+                                  "state_limit", "table_limit", "live", nullptr};
+    double mark = 0.0;
+    unsigned long long state_limit = 0;
+    const odds::Settings settings =
+        parse_settings(arguments, keywords, "dddddK|dp:level_states", names, &mark, &state_limit);
+    try {
+        const std::uint64_t states = run_released(Py_None, [&](const odds::Tick& tick) {
+            return odds::level_states(settings, mark, state_limit, tick);
+        });
+        return check(PyLong_FromUnsignedLongLong(states));
+    } catch (const odds::Interrupted&) {
+        support::throw_python_error();
+    } catch (const odds::OutOfRange&) {
+        return Ref::own(Py_None);
+    }
+}
+
 // Like support::at_boundary, but it lets the forced unwind of a thread ended
 // at interpreter exit go on: swallowing it would abort the process.
-PyObject* solve(PyObject* /*module*/, PyObject* arguments, PyObject* keywords)
+template <Ref (*Call)(PyObject*, PyObject*)> PyObject* boundary(PyObject* /*module*/, PyObject* arguments, PyObject* keywords)
 {
     try {
-        return solve_call(arguments, keywords).release();
+        return Call(arguments, keywords).release();
     } catch (const support::ForcedUnwind&) {
         throw;
     } catch (...) {
@@ -203,9 +236,15 @@ int prepare_module(PyObject* /*module*/)
 }
 
 PyMethodDef methods[] = {
-    {"solve", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(solve)), METH_VARARGS | METH_KEYWORDS,
-     "solve(base_unit, initial_balance, goal, max_loss, state_limit, table_limit=inf, live=False, progress=None)\n"
+    {"solve", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(boundary<solve_call>)),
+     METH_VARARGS | METH_KEYWORDS,
+     "solve(base_unit, initial_balance, goal, max_loss, state_limit, progress=None, table_limit=inf, live=False)\n"
      "-> (outcome, None, None) or (None, kind, reason)"},
+    {"level_states", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(boundary<level_states_call>)),
+     METH_VARARGS | METH_KEYWORDS,
+     "level_states(base_unit, initial_balance, goal, max_loss, mark, state_limit, table_limit=inf, live=False)\n"
+     "-> the states after a win of the level entered at mark (over state_limit: state_limit + 1), or None when\n"
+     "the amounts are too large"},
     {nullptr, nullptr, 0, nullptr},
 };
 

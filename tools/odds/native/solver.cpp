@@ -92,6 +92,12 @@ public:
         add_pending(settings.initial_balance, Counted{1.0, 0, false});
     }
 
+    std::uint64_t level_states(double mark)
+    {
+        discover(mark);
+        return nodes_.size();
+    }
+
     Outcome run()
     {
         // Every move to a higher mark goes up, so a level's entry has all its
@@ -157,11 +163,12 @@ private:
         }
     };
 
-    // Everything the solver holds at once: the level's states, the levels
-    // waiting above it and the distinct ends.
+    // The states settled over the whole run (each level's are held only
+    // while it is settled, so this bounds the time as well), the levels
+    // waiting above and the distinct ends: everything the solver holds.
     void check_held() const
     {
-        if (nodes_.size() + pending_.size() + ends_.size() + tied_ends_.size() > state_limit_) {
+        if (outcome_.states + pending_.size() + ends_.size() + tied_ends_.size() > state_limit_) {
             throw TooManyStates("a session needs more states at once than the limit");
         }
     }
@@ -329,6 +336,15 @@ private:
 Outcome solve(const Settings& settings, std::uint64_t state_limit, const Tick& tick)
 {
     return Solver(settings, state_limit, tick).run();
+}
+
+std::uint64_t level_states(const Settings& settings, double mark, std::uint64_t state_limit, const Tick& tick)
+{
+    try {
+        return Solver(settings, state_limit, tick).level_states(mark);
+    } catch (const TooManyStates&) {
+        return state_limit + 1;
+    }
 }
 
 } // namespace odds

@@ -36,7 +36,7 @@ struct Outcome {
     bool underflowed = false;
 };
 
-// More states would be held at once than the caller allows.
+// More states would be settled or held than the caller allows.
 class TooManyStates : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -50,5 +50,9 @@ class Interrupted : public std::exception {};
 using Tick = std::function<void(std::uint64_t)>;
 
 Outcome solve(const Settings& settings, std::uint64_t state_limit, const Tick& tick);
+
+// The states after a win of the one level entered at `mark`; more than
+// `state_limit` when there would be more.
+std::uint64_t level_states(const Settings& settings, double mark, std::uint64_t state_limit, const Tick& tick);
 
 } // namespace odds
