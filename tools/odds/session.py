@@ -113,7 +113,8 @@ def settle(state, balance, won, settings):
     lands on index 0 with the count cleared; a win further up steps back once and counts."""
     if not won:
         return State(balance, state.mark, state.index + 1, 0)
-    balance = round(balance + round(36 * multiplier(state.index) * settings.base_unit, 2), 2)
+    balance += round(36 * multiplier(state.index) * settings.base_unit, 2)
+    balance = round(balance, 2)
     if balance > state.mark:
         return State(balance, balance, 0, 0)
     if state.wins == 1 or state.index <= 1:
