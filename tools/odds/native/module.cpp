@@ -146,8 +146,8 @@ template <class Work> auto run_released(PyObject* progress, const Work& work)
 Ref solve_settings(const odds::Settings& settings, std::uint64_t state_limit, PyObject* progress)
 {
     try {
-        odds::Outcome outcome = run_released(
-            progress, [&](const odds::Tick& tick) { return odds::solve(settings, state_limit, tick); });
+        odds::Outcome outcome =
+            run_released(progress, [&](const odds::Tick& tick) { return odds::solve(settings, state_limit, tick); });
         return check(Py_BuildValue("(NOO)", outcome_dictionary(outcome).release(), Py_None, Py_None));
     } catch (const odds::Interrupted&) {
         support::throw_python_error();
@@ -184,7 +184,7 @@ odds::Settings parse_settings(PyObject* arguments, PyObject* keywords, const cha
 Ref solve_call(PyObject* arguments, PyObject* keywords)
 {
     static const char* names[] = {"base_unit", "initial_balance", "goal", "max_loss", "state_limit",
-                                  "progress", "table_limit", "live", nullptr};
+                                  "progress",  "table_limit",     "live", nullptr};
     unsigned long long state_limit = 0;
     PyObject* progress = Py_None;
     const odds::Settings settings =
@@ -197,16 +197,15 @@ Ref solve_call(PyObject* arguments, PyObject* keywords)
 
 Ref level_states_call(PyObject* arguments, PyObject* keywords)
 {
-    static const char* names[] = {"base_unit", "initial_balance", "goal", "max_loss", "mark",
-                                  "state_limit", "table_limit", "live", nullptr};
+    static const char* names[] = {"base_unit",   "initial_balance", "goal", "max_loss", "mark",
+                                  "state_limit", "table_limit",     "live", nullptr};
     double mark = 0.0;
     unsigned long long state_limit = 0;
     const odds::Settings settings =
         parse_settings(arguments, keywords, "dddddK|dp:level_states", names, &mark, &state_limit);
     try {
-        const std::uint64_t states = run_released(Py_None, [&](const odds::Tick& tick) {
-            return odds::level_states(settings, mark, state_limit, tick);
-        });
+        const std::uint64_t states = run_released(
+            Py_None, [&](const odds::Tick& tick) { return odds::level_states(settings, mark, state_limit, tick); });
         return check(PyLong_FromUnsignedLongLong(states));
     } catch (const odds::Interrupted&) {
         support::throw_python_error();
@@ -217,7 +216,8 @@ Ref level_states_call(PyObject* arguments, PyObject* keywords)
 
 // Like support::at_boundary, but it lets the forced unwind of a thread ended
 // at interpreter exit go on: swallowing it would abort the process.
-template <Ref (*Call)(PyObject*, PyObject*)> PyObject* boundary(PyObject* /*module*/, PyObject* arguments, PyObject* keywords)
+template <Ref (*Call)(PyObject*, PyObject*)>
+PyObject* boundary(PyObject* /*module*/, PyObject* arguments, PyObject* keywords)
 {
     try {
         return Call(arguments, keywords).release();

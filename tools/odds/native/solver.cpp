@@ -2,8 +2,8 @@
 
 #include "state_table.hpp"
 
-#include <chrono>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -131,7 +131,7 @@ private:
     struct Spreader {
         Solver& solver;
         Counted mass;
-        bool iterating;
+        bool iterating = false;
         Counted spins;
         Counted staked;
 
