@@ -36,11 +36,12 @@ from tools.odds.state_graph import TooManyStates
 UNIT_ROUNDOFF = Fraction(1, 2**53)
 
 DEFAULT_FAST_STATE_LIMIT = 50_000_000
-"""States the solver holds at once (a level's states, the levels waiting above it, the
-distinct ends); about a minute of solving."""
+"""States the solver settles and holds: the states after a win over the whole run, the levels
+waiting above, each distinct end four times; about a minute of solving and 3.6 GB."""
 
-BYTES_PER_STATE = 160
-"""The most memory one held state costs the solver, its containers' growth included."""
+BYTES_PER_STATE = 80
+"""About the memory one counted state costs the solver, its containers' growth included
+(measured at the default limit)."""
 
 LOSS = Fraction(19, 37)
 

@@ -65,6 +65,9 @@ def _megabytes(size):
     return f"{max(1, round(size / 10**6))} MB"
 
 
+END_WEIGHT = 4
+"""An end costs the fast solver about four states' memory, and counts so (as it does there)."""
+
 LEVEL_DISCOVERY_STATES = 500_000
 """The most states of one level counted for the bound: well within a second."""
 
@@ -106,7 +109,7 @@ def states_bound(settings):
     largest_payout = 36 * multiplier(indices - 1) * base_unit + Fraction(1, 100)
     beyond_goal = math.floor(largest_payout / grid) + 2
     ends = 2 * indices * (balances + 1) + beyond_goal
-    return marks * top_level + marks + beyond_goal + ends
+    return marks * top_level + marks + beyond_goal + END_WEIGHT * ends
 
 
 def _top_level_states(settings, mark):

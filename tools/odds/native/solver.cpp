@@ -165,10 +165,13 @@ private:
 
     // The states settled over the whole run (each level's are held only
     // while it is settled, so this bounds the time as well), the levels
-    // waiting above and the distinct ends: everything the solver holds.
+    // waiting above and the distinct ends: everything the solver holds. An
+    // end costs about four states' memory by the time it has been handed to
+    // the interpreter as a tuple, so it counts four times.
     void check_held() const
     {
-        if (outcome_.states + pending_.size() + ends_.size() + tied_ends_.size() > state_limit_) {
+        constexpr std::uint64_t end_weight = 4;
+        if (outcome_.states + pending_.size() + end_weight * (ends_.size() + tied_ends_.size()) > state_limit_) {
             throw TooManyStates("a session needs more states at once than the limit");
         }
     }
