@@ -80,7 +80,7 @@ def test_refuses_what_it_cannot_solve_as_the_simulator_computes(settings, state_
 
 
 def test_gives_up_beyond_the_state_limit():
-    with pytest.raises(TooManyStates, match="more than 1000 states at once"):
+    with pytest.raises(TooManyStates, match="more than 1000 states"):
         fast_outcome(Settings(0.01, 1000, 100, 500), 1000)
 
 

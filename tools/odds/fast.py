@@ -74,7 +74,7 @@ def fast_outcome(settings, state_limit=DEFAULT_FAST_STATE_LIMIT, progress=None):
     amounts = [_as_double(amount) for amount in settings[:4]]
     answer, refusal, reason = odds_chain.solve(*amounts, state_limit, progress, limit, settings.live)
     if refusal == "states":
-        raise TooManyStates(f"a session needs more than {state_limit} states at once")
+        raise TooManyStates(f"a session needs more than {state_limit} states")
     if refusal:
         raise NotSolved(reason)
     # The balance is an int exactly when the session only ever adds and subtracts ints to it.

@@ -172,7 +172,7 @@ private:
     {
         constexpr std::uint64_t end_weight = 4;
         if (outcome_.states + pending_.size() + end_weight * (ends_.size() + tied_ends_.size()) > state_limit_) {
-            throw TooManyStates("a session needs more states at once than the limit");
+            throw TooManyStates("a session needs more states than the limit");
         }
     }
 
@@ -202,7 +202,7 @@ private:
         if (number == fresh) {
             // A level's states are numbered in 32 bits.
             if (fresh == std::numeric_limits<std::uint32_t>::max()) {
-                throw TooManyStates("a session needs more states at once than the limit");
+                throw TooManyStates("a session needs more states than the limit");
             }
             nodes_.push_back(Node{key, 0, Counted{}});
             ++outcome_.states;
