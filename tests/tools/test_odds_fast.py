@@ -1,3 +1,4 @@
+import os
 import signal
 import subprocess
 import sys
@@ -185,6 +186,9 @@ def test_a_solve_on_a_daemon_thread_ends_cleanly_at_interpreter_exit():
 
 
 @pytest.mark.skipif(sys.platform != "linux", reason="address-space limits as on Linux")
+@pytest.mark.skipif(
+    "ASAN_OPTIONS" in os.environ, reason="the address sanitizer's shadow memory needs the address space"
+)
 def test_running_out_of_memory_is_a_memory_error():
     done = _run(
         """
