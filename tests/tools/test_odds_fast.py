@@ -192,13 +192,20 @@ def test_a_solve_on_a_daemon_thread_ends_cleanly_at_interpreter_exit():
 def test_running_out_of_memory_is_a_memory_error():
     done = _run(
         """
-        import resource
+        import resource, threading
         from quillan_tools import odds_chain
         resource.setrlimit(resource.RLIMIT_AS, (500 * 2**20, resource.getrlimit(resource.RLIMIT_AS)[1]))
-        try:
-            odds_chain.solve(0.01, 1e6, 0.01, 1e6, 50_000_000)
-        except MemoryError:
-            print("MemoryError")
+
+        def solve():
+            # A thread of its own: its thread-local storage is made on first use.
+            try:
+                odds_chain.solve(0.01, 1e6, 0.01, 1e6, 50_000_000)
+            except MemoryError:
+                print("MemoryError")
+
+        thread = threading.Thread(target=solve)
+        thread.start()
+        thread.join()
         """
     )
     assert (done.returncode, done.stdout) == (0, "MemoryError\n"), done.stderr
