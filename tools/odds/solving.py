@@ -40,7 +40,7 @@ def solve(settings, state_limit, progress=None):
     except NotSolved as refusal:
         return _in_fractions_alone(settings, refusal)
     except TooManyStates:
-        raise Refused(f"a session needs more than --state-limit {state_limit:,} ({_cost(state_limit)})") from None
+        raise Refused(f"a session needs more states than --state-limit {state_limit:,} allows") from None
     except MemoryError:
         raise Refused(f"out of memory within --state-limit {state_limit:,}: lower it") from None
     if outcome.states <= FRACTION_STATES:
