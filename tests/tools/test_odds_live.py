@@ -1,6 +1,7 @@
 """The chain under the live table's rules: by hand on a chain small enough to write out, and
 against whole sessions of the built strategy on the stand-in table."""
 
+import pickle
 import random
 import statistics
 from fractions import Fraction
@@ -43,6 +44,8 @@ def test_a_chain_small_enough_to_write_out():
         assert outcome.ends == ((82, L), (118, W))
         assert outcome.tied_ends == ((82, L),) and outcome.tied == L
         assert (outcome.goal, outcome.below, outcome.spins, outcome.staked) == (W, L, 1, 18)
+        # Solves run in a pool of processes: the outcome travels between them.
+        assert pickle.loads(pickle.dumps(outcome)) == outcome
 
 
 def test_the_live_session_rounds_its_money_settings_once_at_its_start():
