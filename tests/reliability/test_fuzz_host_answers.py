@@ -89,7 +89,10 @@ def test_the_simulator_matches_plain_python(settings, spins):
     with replaced(reference, Percentages=scripted(spins)):
         expected = outcome(lambda: reference.Quillan_Simulator(*settings))
     with replaced(Quillan, Percentages=scripted(spins)):
-        assert outcome(lambda: Quillan.Quillan_Simulator(*settings)) == expected
+        answer = outcome(lambda: Quillan.Quillan_Simulator(*settings))
+    # Refused too, where plain Python would play a stake that never moves the balance, forever.
+    assume(not (answer[0] is ValueError and "never ends" in answer[1]))
+    assert answer == expected
 
 
 def plain_search(candidates, limits, estimate):

@@ -27,9 +27,9 @@ def play_sessions(quillan, settings, runs, seed):
     for _ in range(runs):
         drawn, spin_wheel = _recording(wheel)
         quillan.Percentages = types.SimpleNamespace(spin_wheel=spin_wheel)
-        answer = quillan.Quillan_Simulator(*settings)
+        answer = quillan.Quillan_Simulator(*settings[:4])
         replay = iter(drawn)
-        replayed, balance = simulate_to_the_end(*settings, replay.__next__)
+        replayed, balance = simulate_to_the_end(*settings[:4], replay.__next__)
         if replayed != answer or next(replay, None) is not None:
             raise AssertionError(f"the two simulators part on the spins {drawn}")
         reached.append(answer == "yes")

@@ -48,7 +48,7 @@ def finished_sessions(settings, depth):
                 raise _ScriptEnded from None
 
         try:
-            answer, balance = simulate_to_the_end(*settings, spin_wheel)
+            answer, balance = simulate_to_the_end(*settings[:4], spin_wheel)
         except _ScriptEnded:
             if len(script) == depth:
                 return weight
@@ -63,7 +63,7 @@ def finished_sessions(settings, depth):
 def monte_carlo(settings, runs, seed):
     """Share of ``runs`` seeded sessions on a uniform 37-pocket wheel that reach the goal."""
     wheel = random.Random(seed)
-    wins = sum(simulate(*settings, lambda: wheel.randrange(37)) == "yes" for _ in range(runs))
+    wins = sum(simulate(*settings[:4], lambda: wheel.randrange(37)) == "yes" for _ in range(runs))
     return wins / runs
 
 

@@ -1,8 +1,8 @@
 import pytest
 
 from tests.tools.odds_agreement import play_sessions
-from tools.odds.analysis import solve
 from tools.odds.session import Settings
+from tools.odds.solving import solve
 
 
 @pytest.mark.parametrize(

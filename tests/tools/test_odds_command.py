@@ -94,7 +94,7 @@ def test_a_candidate_that_never_plays_is_named_and_not_the_one_that_loses_least(
 def test_says_why_a_profile_is_missing(stub, capsys):
     status, lines, _ = run(stub, capsys, "--state-limit", "5", base_units=("0.05", "1"))
     assert status == 0
-    assert "No risk profile for base unit 0.05: a session can reach more than 5 states after a win." in lines
+    assert any(line.startswith("No risk profile for base unit 0.05: a session could need up to ") for line in lines)
     assert "The exact choices are unknown: base unit 0.05 has no risk profile." in lines
 
 
@@ -197,6 +197,6 @@ def test_the_built_module_agrees_with_the_exact_value(settings, capsys):
         pytest.skip("the Quillan module is not built")
     estimator.seed(11)
     exact = float(exact_probability(settings))
-    estimate = estimator.percentage(*settings) / 100
+    estimate = estimator.percentage(*settings[:4]) / 100
     assert abs(estimate - exact) <= 6 * (exact * (1 - exact) / 10000) ** 0.5
     assert capsys.readouterr().out == ""

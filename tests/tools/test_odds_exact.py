@@ -7,7 +7,7 @@ import pytest
 from tests.tools.odds_reference import enumerate_sessions, finished_sessions, monte_carlo, simulate
 from tools.odds.components import strongly_connected
 from tools.odds.exact import LOSS, WIN, NeverEnds, exact_outcome, exact_probability, expected_visits
-from tools.odds.session import Settings, after_loss, after_win, plays, reached_goal, start
+from tools.odds.session import Settings, plays, reached_goal, start, step
 from tools.odds.state_graph import TooManyStates, reachable_states
 
 SUB_CENT = [
@@ -58,7 +58,7 @@ def test_with_whole_amounts_a_session_loses_a_37th_of_what_it_stakes(settings):
 def play(settings, spin_wheel):
     state = start(settings)
     while plays(state, settings):
-        state = after_win(state, settings) if 1 <= spin_wheel() <= 18 else after_loss(state, settings)
+        state = step(state, 1 <= spin_wheel() <= 18, settings)
     return "yes" if reached_goal(state, settings) else "no"
 
 
@@ -66,7 +66,7 @@ def play(settings, spin_wheel):
 def test_the_state_machine_follows_the_session_spin_by_spin(settings):
     reference, machine = random.Random(5), random.Random(5)
     for _ in range(2000):
-        answer = simulate(*settings, lambda: reference.randrange(37))
+        answer = simulate(*settings[:4], lambda: reference.randrange(37))
         assert play(settings, lambda: machine.randrange(37)) == answer
         # Both drew the same number of spins, or their generators would now part.
         assert machine.random() == reference.random()

@@ -5,15 +5,9 @@ from typing import NamedTuple
 
 from tools.odds.candidates import ineligibility
 from tools.odds.estimator import RUNS
-from tools.odds.exact import NeverEnds, exact_outcome
-from tools.odds.fast import NotSolved, fast_outcome
 from tools.odds.profile import profile
-from tools.odds.state_graph import DEFAULT_STATE_LIMIT, TooManyStates
+from tools.odds.solving import Refused, solve
 from tools.odds.wilson import wilson_interval
-
-FRACTION_STATES = 1500
-"""Chains with at most this many states after a win are solved in fractions as well: about a
-second at most, and every figure exact."""
 
 
 class Candidate(NamedTuple):
@@ -47,29 +41,13 @@ def analyse(settings, estimator, options):
         return Candidate(settings.base_unit, reason, 0.0 if options.estimate else None, None, None, None, 0.0)
     estimate = interval = None
     if options.estimate:
-        estimate = estimator.percentage(*settings)
+        estimate = estimator.percentage(*settings[:4])
         interval = tuple(100 * bound for bound in wilson_interval(round(estimate * RUNS / 100), RUNS))
     if not options.exact:
         return Candidate(settings.base_unit, None, estimate, interval, None, None, 0.0)
     began = time.perf_counter()
     try:
         found, failure = profile(solve(settings, options.state_limit), settings, options.seconds_per_spin), None
-    except (NeverEnds, NotSolved, TooManyStates) as refusal:
+    except Refused as refusal:
         found, failure = None, str(refusal)
     return Candidate(settings.base_unit, None, estimate, interval, found, failure, time.perf_counter() - began)
-
-
-def solve(settings, state_limit):
-    """The outcome of the chain: in fractions when it is small or the fast solver does not
-    apply to it (then within the smaller of ``state_limit`` and the fraction solver's own
-    limit), else in doubles with their error bound."""
-    try:
-        outcome = fast_outcome(settings, state_limit)
-    except NotSolved as refusal:
-        try:
-            return exact_outcome(settings, min(state_limit, DEFAULT_STATE_LIMIT))
-        except TooManyStates as too_many:
-            raise NotSolved(f"{refusal}; in fractions {too_many}") from None
-    if outcome.states <= FRACTION_STATES:
-        return exact_outcome(settings)
-    return outcome

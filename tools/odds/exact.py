@@ -14,16 +14,23 @@ from fractions import Fraction
 
 from tools.odds.components import strongly_connected
 from tools.odds.linear import solve
-from tools.odds.outcome import Outcome
-from tools.odds.session import multiplier, plays, reached_goal, start
+from tools.odds.outcome import Outcome, Refused
+from tools.odds.session import played, plays, reached_goal, stake, start, tied
 from tools.odds.state_graph import DEFAULT_STATE_LIMIT, reachable_states
 
 WIN = Fraction(18, 37)
 LOSS = Fraction(19, 37)
 
 
-class NeverEnds(Exception):
+class NeverEnds(Refused):
     """A session with the settings goes on forever."""
+
+
+def refuse_endless(settings):
+    """Raises NeverEnds for a base unit of 0 (no stake ever moves the balance)."""
+    settings = played(settings)
+    if settings.base_unit == 0 and plays(start(settings), settings):
+        raise NeverEnds("with a base unit of 0 every stake is 0 and a session never ends")
 
 
 def exact_probability(settings, state_limit=DEFAULT_STATE_LIMIT):
@@ -37,11 +44,12 @@ def exact_outcome(settings, state_limit=DEFAULT_STATE_LIMIT):
     Raises NeverEnds for a base unit of 0 (no stake ever moves the balance) and
     TooManyStates when the session can reach more than ``state_limit`` states.
     """
-    if settings.base_unit == 0 and plays(start(settings), settings):
-        raise NeverEnds("with a base unit of 0 every stake is 0 and a session never ends")
+    refuse_endless(settings)
+    settings = played(settings)
     graph = reachable_states(settings, state_limit)
     visits = expected_visits(graph)
     ends = _by_balance((end.balance, visits[end]) for end in graph.ends)
+    tied_ends = _by_balance((end.balance, visits[end]) for end in graph.ends if tied(end, settings))
     goal = sum((visits[end] for end in graph.ends if reached_goal(end, settings)), Fraction(0))
     playing = list(graph.moves)
     return Outcome(
@@ -50,9 +58,11 @@ def exact_outcome(settings, state_limit=DEFAULT_STATE_LIMIT):
         below=1 - goal,
         final_balance=sum((Fraction(balance) * chance for balance, chance in ends), Fraction(0)),
         spins=sum((visits[state] for state in playing), Fraction(0)),
-        staked=sum((visits[state] * Fraction(_stake(state, settings)) for state in playing), Fraction(0)),
+        staked=sum((visits[state] * Fraction(stake(state, settings)) for state in playing), Fraction(0)),
         states=len(graph.moves) + len(graph.ends),
         bound=None,
+        tied=sum((chance for _, chance in tied_ends), Fraction(0)),
+        tied_ends=tied_ends,
     )
 
 
@@ -62,10 +72,6 @@ def _by_balance(pairs):
     for balance, chance in pairs:
         merged[balance] = merged.get(balance, 0) + chance
     return tuple(sorted(merged.items()))
-
-
-def _stake(state, settings):
-    return 18 * multiplier(state.index) * settings.base_unit
 
 
 def expected_visits(graph):

@@ -30,12 +30,20 @@ reported as not certified.
 from fractions import Fraction
 
 from tools.odds.outcome import ErrorBound, Outcome
+from tools.odds.session import multiplier, played
 from tools.odds.state_graph import TooManyStates
 
 UNIT_ROUNDOFF = Fraction(1, 2**53)
 
 DEFAULT_FAST_STATE_LIMIT = 50_000_000
-"""States after a win or a new high, over all levels; about a minute of solving."""
+"""States the solver settles and holds: the states after a win over the whole run, the levels
+waiting above, each distinct end four times; about a minute of solving and 3.6 GB."""
+
+BYTES_PER_STATE = 80
+"""About the memory one counted state costs the solver, its containers' growth included
+(measured at the default limit)."""
+
+LOSS = Fraction(19, 37)
 
 
 class NotSolved(Exception):
@@ -50,32 +58,33 @@ def gamma(rounds):
     return grown / (1 - grown)
 
 
-def fast_outcome(settings, state_limit=DEFAULT_FAST_STATE_LIMIT):
+def fast_outcome(settings, state_limit=DEFAULT_FAST_STATE_LIMIT, progress=None):
     """The :class:`Outcome` of a session with ``settings`` in doubles, with its bound.
 
-    Raises TooManyStates beyond ``state_limit`` states after a win, and NotSolved where the
-    fast solver does not apply: amounts too large to stay the simulator's own doubles, cycles
-    that rounding below a cent closes.
+    Raises TooManyStates when the solver would hold more than ``state_limit`` states at
+    once, and NotSolved where the fast solver does not apply: amounts too large to stay the
+    session's own doubles.
     """
     try:
         from quillan_tools import odds_chain
     except ImportError:
         raise NotSolved("the fast solver is not built (install the project again)") from None
-    answer, refusal, reason = odds_chain.solve(*_as_doubles(settings), state_limit)
+    settings = played(settings)
+    limit = float("inf") if settings.table_limit is None else _as_double(settings.table_limit)
+    amounts = [_as_double(amount) for amount in settings[:4]]
+    answer, refusal, reason = odds_chain.solve(*amounts, state_limit, progress, limit, settings.live)
     if refusal == "states":
-        raise TooManyStates(f"a session can reach more than {state_limit} states after a win")
+        raise TooManyStates(f"a session needs more than {state_limit} states")
     if refusal:
         raise NotSolved(reason)
-    # The balance is an int exactly when the simulator only ever adds and subtracts ints to it.
+    # The balance is an int exactly when the session only ever adds and subtracts ints to it.
     integers = isinstance(settings.base_unit, int) and isinstance(settings.initial_balance, int)
-    ends = tuple((int(balance) if integers else balance, chance) for balance, chance, _ in answer["ends"])
-    rounds = max(
-        [answer[name][1] for name in ("goal", "below", "spins", "staked")] + [rounds for _, _, rounds in answer["ends"]]
+    ends, tied_ends = (
+        tuple((int(balance) if integers else balance, chance) for balance, chance, _ in answer[name])
+        for name in ("ends", "tied_ends")
     )
-    relative = _widened(gamma(rounds))
-    final_rounds = answer["final_balance"][1]
-    magnitude = Fraction(answer["final_magnitude"][0]) * (1 + _widened(gamma(answer["final_magnitude"][1])))
-    bound = ErrorBound(relative, gamma(final_rounds) * magnitude, not answer["underflowed"])
+    counted = [answer[name] for name in ("goal", "below", "tied", "spins", "staked")]
+    rounds = max([rounds for _, rounds in counted] + [rounds for _, _, rounds in answer["ends"] + answer["tied_ends"]])
     return Outcome(
         ends=ends,
         goal=answer["goal"][0],
@@ -84,8 +93,45 @@ def fast_outcome(settings, state_limit=DEFAULT_FAST_STATE_LIMIT):
         spins=answer["spins"][0],
         staked=answer["staked"][0],
         states=answer["states"],
-        bound=bound,
+        bound=_bound(answer, rounds, settings),
+        tied=answer["tied"][0],
+        tied_ends=tied_ends,
     )
+
+
+def _bound(answer, rounds, settings):
+    relative = _widened(gamma(rounds))
+    magnitude = Fraction(answer["final_magnitude"][0]) * (1 + _widened(gamma(answer["final_magnitude"][1])))
+    final_balance = gamma(answer["final_balance"][1]) * magnitude
+    unsettled = Fraction(answer["unsettled"][0]) * (1 + _widened(gamma(answer["unsettled"][1])))
+    if not unsettled:
+        return ErrorBound(relative, final_balance, not answer["underflowed"])
+    spins, stake, extreme = _what_unsettled_probability_may_carry(answer["indices"], settings)
+    return ErrorBound(
+        relative,
+        final_balance + unsettled * extreme,
+        not answer["underflowed"],
+        unsettled,
+        unsettled * spins,
+        unsettled * spins * stake,
+    )
+
+
+def _what_unsettled_probability_may_carry(indices, settings):
+    """Bounds on what probability left within a level still has ahead of it: the expected
+    spins, the largest stake, the largest magnitude of a final balance.
+
+    From any state, ``indices`` losses in a row end the session (each raises the index),
+    so every ``indices`` spins it ends with a probability of at least (19/37)^indices and
+    the expected spins are at most indices / (19/37)^indices.
+    """
+    spins = indices / LOSS**indices
+    base_unit = Fraction(settings.base_unit)
+    stake = 18 * multiplier(indices) * base_unit + Fraction(1, 100)
+    payout = 36 * multiplier(indices) * base_unit + Fraction(1, 100)
+    floor = Fraction(settings.initial_balance) - Fraction(settings.max_loss)
+    target = Fraction(settings.initial_balance) + Fraction(settings.goal)
+    return spins, stake, max(abs(floor - stake), abs(target + payout))
 
 
 def _widened(error):
@@ -94,8 +140,8 @@ def _widened(error):
     return error / (1 - error)
 
 
-def _as_doubles(settings):
+def _as_double(amount):
     try:
-        return [float(amount) for amount in settings]
+        return float(amount)
     except OverflowError:
         raise NotSolved("an amount is too large for the fast solver") from None

@@ -3,15 +3,24 @@ settings, in one run, each solve in a fresh interpreter of its own so that neith
 the other's memory.
 
 The fraction solver gives up past its state limit, as the command's does; the fast solver
-answers. The time is the solve's alone; the peak is the interpreter's largest resident set
-(start-up and imports included).
+answers: on a chain of a million states, on one whose cent rounding closes cycles, and at a
+table with a limit on one number. The time is the solve's alone; the peak is the
+interpreter's largest resident set (start-up and imports included).
 """
 
 import json
 import subprocess
 import sys
 
-SETTINGS = [(0.01, 1000, 100, 500), (0.1, 10000, 1000, 5000)]
+SETTINGS = [
+    (0.01, 1000, 100, 500),
+    (0.1, 10000, 1000, 5000),
+]
+
+DOUBLES_ONLY = [
+    (0.0005, 100.0, 1.0, 50.0),  # cycles closed by rounding below a cent: ten minutes in fractions
+    (0.01, 1000, 100, 500, 5),  # a table limit of 5 on one number, the live rules
+]
 
 CHILD = """
 import json, resource, time
@@ -38,15 +47,24 @@ def measure(solver, settings):
     return json.loads(answer.stdout)
 
 
+def _heading(settings):
+    limit = f", table limit {settings[4]}" if len(settings) > 4 else ""
+    return f"base unit {settings[0]} at (initial balance, goal, max loss) {settings[1:4]}{limit}:"
+
+
 def main():
     for settings in SETTINGS:
-        print(f"base unit {settings[0]} at (initial balance, goal, max loss) {settings[1:]}:")
+        print(_heading(settings))
         timings = []
         for solver in SOLVERS:
             seconds, megabytes, said = measure(solver, settings)
             timings.append(seconds)
             print(f"  {solver:9} {seconds:7.2f} s  {megabytes:7.1f} MB peak  {said}")
         print(f"  time of the fractions over the doubles: {timings[0] / timings[1]:.0f}")
+    for settings in DOUBLES_ONLY:
+        print(_heading(settings))
+        seconds, megabytes, said = measure("doubles", settings)
+        print(f"  doubles   {seconds:7.2f} s  {megabytes:7.1f} MB peak  {said}")
 
 
 if __name__ == "__main__":

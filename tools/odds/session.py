@@ -1,13 +1,13 @@
-"""One simulated session of the stake progression as a state machine.
+"""One session of the stake progression as a state machine.
 
 A state holds everything that decides the rest of a session: the balance, the high-water
 mark, the index into the multipliers and the count of successive wins. The multiplier list
 itself need not be kept, as it is always a prefix of the same sequence.
 
-Every amount is computed with the very operations, operands and order of the simulator,
-on the numbers as given (int or float), so a float state is the simulator's float state,
-rounding errors included, and two paths meet in one state exactly when the simulator's
-numbers coincide.
+Every amount is computed with the very operations, operands and order of the simulator (or,
+under the live rules, of the live session), on the numbers as given (int or float), so a
+float state is the session's own float state, rounding errors included, and two paths meet
+in one state exactly when the session's numbers coincide.
 """
 
 from functools import cache
@@ -19,6 +19,11 @@ class Settings(NamedTuple):
     initial_balance: int | float
     goal: int | float
     max_loss: int | float
+    table_limit: int | float | None = None
+    """The largest stake on one number; a session whose next one would pass it stops."""
+    live: bool = False
+    """The live session's money rules: stakes rounded to cents, the balance rounded after
+    each deduction. A table limit implies them."""
 
 
 class State(NamedTuple):
@@ -37,34 +42,88 @@ def multiplier(index):
     return current
 
 
+def live_rules(settings):
+    return settings.live or settings.table_limit is not None
+
+
+def played(settings):
+    """The settings as the session plays them: the live session rounds its balance, goal
+    and loss limit to cents once at its start (the base unit and the limit stay as given)."""
+    if not live_rules(settings):
+        return settings
+    return settings._replace(
+        initial_balance=round(settings.initial_balance, 2),
+        goal=round(settings.goal, 2),
+        max_loss=round(settings.max_loss, 2),
+        live=True,
+    )
+
+
 def start(settings):
     return State(settings.initial_balance, settings.initial_balance, 0, 0)
 
 
-def plays(state, settings):
-    """Whether the session plays another spin from ``state``."""
+def affords(state, settings):
+    """Whether the whole next stake can be lost without crossing the loss floor."""
     floor = settings.initial_balance - settings.max_loss
-    stake = 18 * multiplier(state.index) * settings.base_unit
-    return state.balance >= floor + stake and state.balance < settings.initial_balance + settings.goal
+    return state.balance >= floor + 18 * multiplier(state.index) * settings.base_unit
 
 
 def reached_goal(state, settings):
     return state.balance >= settings.initial_balance + settings.goal
 
 
-def after_loss(state, settings):
-    balance = state.balance - 18 * multiplier(state.index) * settings.base_unit
-    return State(balance, state.mark, state.index + 1, 0)
+def below_goal(state, settings):
+    return state.balance < settings.initial_balance + settings.goal
 
 
-def after_win(state, settings):
-    """A new high or a second win in a row restarts the progression; a win at index 0 or 1
+def within_table_limit(state, settings):
+    return settings.table_limit is None or multiplier(state.index) * settings.base_unit <= settings.table_limit
+
+
+def plays(state, settings):
+    """Whether the session plays another spin from ``state``; each condition is evaluated
+    only when the ones before it hold, as the session's guard does."""
+    return affords(state, settings) and below_goal(state, settings) and within_table_limit(state, settings)
+
+
+def tied(state, settings):
+    """Whether the table limit, and nothing else, ends the session at ``state``."""
+    return affords(state, settings) and below_goal(state, settings) and not within_table_limit(state, settings)
+
+
+def step(state, won, settings):
+    """The state after one spin from ``state``: the stake taken, then the progression moved
+    by the result."""
+    return settle(state, take_stake(state, settings), won, settings)
+
+
+def take_stake(state, settings):
+    """The balance once the stake of a spin from ``state`` is taken off."""
+    taken = stake(state, settings)
+    if settings.live:
+        return round(state.balance - round(taken, 2), 2)
+    return state.balance - taken
+
+
+def settle(state, balance, won, settings):
+    """The state after the result of a spin from ``state`` whose stake left ``balance``.
+
+    A new high or a second win in a row restarts the progression; a win at index 0 or 1
     lands on index 0 with the count cleared; a win further up steps back once and counts."""
-    fib = multiplier(state.index)
-    balance = state.balance - 18 * fib * settings.base_unit
-    balance = round(balance + round(36 * fib * settings.base_unit, 2), 2)
+    if not won:
+        return State(balance, state.mark, state.index + 1, 0)
+    balance += round(36 * multiplier(state.index) * settings.base_unit, 2)
+    balance = round(balance, 2)
     if balance > state.mark:
         return State(balance, balance, 0, 0)
     if state.wins == 1 or state.index <= 1:
         return State(balance, state.mark, 0, 0)
     return State(balance, state.mark, state.index - 1, 1)
+
+
+def stake(state, settings):
+    """The stake of a spin from ``state``: the live session rounds it to cents."""
+    if settings.live:
+        return round(multiplier(state.index) * settings.base_unit * 18, 2)
+    return 18 * multiplier(state.index) * settings.base_unit

@@ -2,7 +2,7 @@
 
 from typing import NamedTuple
 
-from tools.odds.session import after_loss, after_win, plays, start
+from tools.odds.session import plays, start, step
 
 DEFAULT_STATE_LIMIT = 2_000_000
 
@@ -20,6 +20,7 @@ class StateGraph(NamedTuple):
 
 
 def reachable_states(settings, limit=DEFAULT_STATE_LIMIT):
+    """The graph of ``settings`` as the session plays them (see :func:`session.played`)."""
     first = start(settings)
     moves = {}
     ends = set()
@@ -30,7 +31,7 @@ def reachable_states(settings, limit=DEFAULT_STATE_LIMIT):
         if not plays(state, settings):
             ends.add(state)
             continue
-        pair = (after_win(state, settings), after_loss(state, settings))
+        pair = (step(state, True, settings), step(state, False, settings))
         moves[state] = pair
         for following in pair:
             if following not in seen:

@@ -1,15 +1,22 @@
 // quillan_tools.odds_chain: the analysis command's fast solver of a session's
 // chain. It computes in doubles and hands back, beside every value, how many
 // roundings it went through; the command turns those into its error bound.
+//
+// The solve works on its own data only, so it lets go of the interpreter's
+// lock for its whole run and takes it back only to check for signals and to
+// report progress, about every tenth of a second.
 #include "solver.hpp"
 
+#include "support/compiler.hpp"
 #include "support/error.hpp"
-#include "support/numbers.hpp"
 #include "support/ref.hpp"
 
 #include <Python.h>
 
+#include <cmath>
 #include <cstdint>
+#include <exception>
+#include <limits>
 
 namespace {
 
@@ -26,13 +33,20 @@ void put(const Ref& dictionary, const char* key, const Ref& value)
     support::check_status(PyDict_SetItemString(dictionary.get(), key, value.get()));
 }
 
+// Many millions of ends take seconds to hand over: Ctrl-C is heard meanwhile.
+constexpr std::size_t ends_between_signal_checks = 65536;
+
 Ref ends_list(const std::vector<odds::End>& ends)
 {
-    Ref list = check(PyList_New(0));
-    for (const odds::End& end : ends) {
+    Ref list = check(PyList_New(static_cast<Py_ssize_t>(ends.size())));
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const odds::End& end = ends[i];
+        if (i % ends_between_signal_checks == 0) {
+            support::check_status(PyErr_CheckSignals());
+        }
         Ref item = check(Py_BuildValue("(ddK)", end.balance, end.probability.value,
                                        static_cast<unsigned long long>(end.probability.rounds)));
-        support::check_status(PyList_Append(list.get(), item.get()));
+        PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), item.release());
     }
     return list;
 }
@@ -41,14 +55,18 @@ Ref outcome_dictionary(const odds::Outcome& outcome)
 {
     Ref dictionary = check(PyDict_New());
     put(dictionary, "ends", ends_list(outcome.ends));
+    put(dictionary, "tied_ends", ends_list(outcome.tied_ends));
     put(dictionary, "goal", counted(outcome.goal));
     put(dictionary, "below", counted(outcome.below));
+    put(dictionary, "tied", counted(outcome.tied));
     put(dictionary, "final_balance", counted(outcome.final_balance));
     put(dictionary, "final_magnitude", counted(outcome.final_magnitude));
     put(dictionary, "spins", counted(outcome.spins));
     put(dictionary, "staked", counted(outcome.staked));
+    put(dictionary, "unsettled", counted(outcome.unsettled));
     put(dictionary, "states", check(PyLong_FromUnsignedLongLong(outcome.states)));
     put(dictionary, "levels", check(PyLong_FromUnsignedLongLong(outcome.levels)));
+    put(dictionary, "indices", check(PyLong_FromUnsignedLong(outcome.playing_indices)));
     put(dictionary, "underflowed", Ref::own(outcome.underflowed ? Py_True : Py_False));
     return dictionary;
 }
@@ -56,50 +74,182 @@ Ref outcome_dictionary(const odds::Outcome& outcome)
 // A refusal is an answer, not an error: (None, kind, reason).
 Ref refusal(const char* kind, const char* reason) { return check(Py_BuildValue("(Oss)", Py_None, kind, reason)); }
 
-Ref solve_settings(const odds::Settings& settings, std::uint64_t state_limit)
+// libstdc++ keeps its exception state in thread-local storage that the C
+// library allocates on a thread's first use; if that allocation fails (out
+// of memory at the first throw) the process is aborted. Touching it while
+// memory is still there makes a later throw safe on this thread.
+void prepare_exceptions() noexcept { static_cast<void>(std::uncaught_exceptions()); }
+
+// Holds the thread state while the lock is let go. A thread that takes the
+// lock back during interpreter exit is ended there by a forced unwind; no
+// Python API may run on the way out then, so nothing here does it in a
+// destructor.
+class Released {
+public:
+    explicit Released(PyObject* progress) : progress_(progress) {}
+
+    void let_go() { state_ = PyEval_SaveThread(); }
+    // Not noexcept: at interpreter exit the forced unwind starts in here.
+    void take_back() { PyEval_RestoreThread(state_); }
+
+    // With the lock taken back for a moment: signals first, then progress.
+    void tick(std::uint64_t states)
+    {
+        take_back();
+        const bool failed = PyErr_CheckSignals() != 0 || !report(states);
+        let_go();
+        if (failed) {
+            throw odds::Interrupted();
+        }
+    }
+
+private:
+    [[nodiscard]] bool report(std::uint64_t states) const noexcept
+    {
+        if (progress_ == Py_None) {
+            return true;
+        }
+        PyObject* count = PyLong_FromUnsignedLongLong(states);
+        if (count == nullptr) {
+            return false;
+        }
+        PyObject* answer = PyObject_CallOneArg(progress_, count);
+        Py_DECREF(count);
+        Py_XDECREF(answer);
+        return answer != nullptr;
+    }
+
+    PyObject* progress_;
+    PyThreadState* state_ = nullptr;
+};
+
+// Runs `work(tick)` with the lock let go; `tick` takes it back for a moment.
+template <class Work> auto run_released(PyObject* progress, const Work& work)
 {
-    bool interrupted = false;
+    prepare_exceptions();
+    Released released(progress);
+    const odds::Tick tick = [&released](std::uint64_t states) { released.tick(states); };
+    released.let_go();
     try {
-        const odds::Outcome outcome = odds::solve(settings, state_limit, [&interrupted] {
-            interrupted = PyErr_CheckSignals() != 0;
-            return interrupted;
-        });
+        prepare_exceptions();
+        auto result = work(tick);
+        released.take_back();
+        return result;
+    } catch (const support::ForcedUnwind&) {
+        throw;
+    } catch (...) {
+        released.take_back();
+        throw;
+    }
+}
+
+Ref solve_settings(const odds::Settings& settings, std::uint64_t state_limit, PyObject* progress)
+{
+    try {
+        odds::Outcome outcome =
+            run_released(progress, [&](const odds::Tick& tick) { return odds::solve(settings, state_limit, tick); });
         return check(Py_BuildValue("(NOO)", outcome_dictionary(outcome).release(), Py_None, Py_None));
     } catch (const odds::Interrupted&) {
         support::throw_python_error();
     } catch (const odds::OutOfRange& error) {
         return refusal("range", error.what());
-    } catch (const odds::Cyclic& error) {
-        return refusal("cycles", error.what());
     } catch (const odds::TooManyStates& error) {
         return refusal("states", error.what());
     }
 }
 
-PyObject* solve(PyObject* /*module*/, PyObject* arguments)
+// The settings every function takes, checked; `places` receive the arguments
+// between the amounts and the table limit, as `format` says.
+template <class... Places>
+odds::Settings parse_settings(PyObject* arguments, PyObject* keywords, const char* format, const char** names,
+                              Places*... places)
 {
-    return support::at_boundary([arguments] {
-        odds::Settings settings{};
-        unsigned long long state_limit = 0;
-        if (PyArg_ParseTuple(arguments, "ddddK:solve", &settings.base_unit, &settings.initial_balance, &settings.goal,
-                             &settings.max_loss, &state_limit) == 0) {
-            support::throw_python_error();
-        }
-        if (!(settings.base_unit > 0.0)) {
-            support::raise(PyExc_ValueError, "the base unit must be above 0");
-        }
-        return solve_settings(settings, state_limit);
-    });
+    odds::Settings settings{};
+    int live = 0;
+    if (PyArg_ParseTupleAndKeywords(arguments, keywords, format, const_cast<char**>(names), &settings.base_unit,
+                                    &settings.initial_balance, &settings.goal, &settings.max_loss, places...,
+                                    &settings.table_limit, &live) == 0) {
+        support::throw_python_error();
+    }
+    settings.live = live != 0;
+    if (!(settings.base_unit > 0.0)) {
+        support::raise(PyExc_ValueError, "the base unit must be above 0");
+    }
+    if (std::isnan(settings.table_limit)) {
+        support::raise(PyExc_ValueError, "the table limit must be a number");
+    }
+    return settings;
+}
+
+Ref solve_call(PyObject* arguments, PyObject* keywords)
+{
+    static const char* names[] = {"base_unit", "initial_balance", "goal", "max_loss", "state_limit",
+                                  "progress",  "table_limit",     "live", nullptr};
+    unsigned long long state_limit = 0;
+    PyObject* progress = Py_None;
+    const odds::Settings settings =
+        parse_settings(arguments, keywords, "ddddK|Odp:solve", names, &state_limit, &progress);
+    if (progress != Py_None && PyCallable_Check(progress) == 0) {
+        support::raise(PyExc_TypeError, "progress must be callable or None");
+    }
+    return solve_settings(settings, state_limit, progress);
+}
+
+Ref level_states_call(PyObject* arguments, PyObject* keywords)
+{
+    static const char* names[] = {"base_unit",   "initial_balance", "goal", "max_loss", "mark",
+                                  "state_limit", "table_limit",     "live", nullptr};
+    double mark = 0.0;
+    unsigned long long state_limit = 0;
+    const odds::Settings settings =
+        parse_settings(arguments, keywords, "dddddK|dp:level_states", names, &mark, &state_limit);
+    try {
+        const std::uint64_t states = run_released(
+            Py_None, [&](const odds::Tick& tick) { return odds::level_states(settings, mark, state_limit, tick); });
+        return check(PyLong_FromUnsignedLongLong(states));
+    } catch (const odds::Interrupted&) {
+        support::throw_python_error();
+    } catch (const odds::OutOfRange&) {
+        return Ref::own(Py_None);
+    }
+}
+
+// Like support::at_boundary, but it lets the forced unwind of a thread ended
+// at interpreter exit go on: swallowing it would abort the process.
+template <Ref (*Call)(PyObject*, PyObject*)>
+PyObject* boundary(PyObject* /*module*/, PyObject* arguments, PyObject* keywords)
+{
+    try {
+        return Call(arguments, keywords).release();
+    } catch (const support::ForcedUnwind&) {
+        throw;
+    } catch (...) {
+        support::set_python_error_for_current_exception();
+        return nullptr;
+    }
+}
+
+int prepare_module(PyObject* /*module*/)
+{
+    prepare_exceptions();
+    return 0;
 }
 
 PyMethodDef methods[] = {
-    {"solve", solve, METH_VARARGS,
-     "solve(base_unit, initial_balance, goal, max_loss, state_limit) -> (outcome, None, None) or (None, kind, "
-     "reason)"},
+    {"solve", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(boundary<solve_call>)),
+     METH_VARARGS | METH_KEYWORDS,
+     "solve(base_unit, initial_balance, goal, max_loss, state_limit, progress=None, table_limit=inf, live=False)\n"
+     "-> (outcome, None, None) or (None, kind, reason)"},
+    {"level_states", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(boundary<level_states_call>)),
+     METH_VARARGS | METH_KEYWORDS,
+     "level_states(base_unit, initial_balance, goal, max_loss, mark, state_limit, table_limit=inf, live=False)\n"
+     "-> the states after a win of the level entered at mark (over state_limit: state_limit + 1), or None when\n"
+     "the amounts are too large"},
     {nullptr, nullptr, 0, nullptr},
 };
 
 PyModuleDef_Slot slots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(prepare_module)},
     {Py_mod_multiple_interpreters, Py_MOD_PER_INTERPRETER_GIL_SUPPORTED},
     {0, nullptr},
 };

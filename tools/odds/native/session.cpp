@@ -24,7 +24,7 @@ void require_in_range(double amount)
 
 } // namespace
 
-Session::Session(const Settings& settings) : target_(settings.initial_balance + settings.goal)
+Session::Session(const Settings& settings) : target_(settings.initial_balance + settings.goal), live_(settings.live)
 {
     for (const double amount : {settings.base_unit, settings.initial_balance, settings.goal, settings.max_loss}) {
         require_in_range(amount);
@@ -33,19 +33,23 @@ Session::Session(const Settings& settings) : target_(settings.initial_balance + 
     const double floor = settings.initial_balance - settings.max_loss;
     double multiplier = 1.0;
     double following = 2.0;
+    bool within_limit = true;
     // Stakes grow with the index: once the least balance that may play is at
     // the target, no balance that is still playing can play there or beyond.
     for (std::uint32_t index = 0;; ++index) {
         if (index > last_exact_index) {
             throw OutOfRange("the progression grows too long for the fast solver");
         }
-        const double stake = 18.0 * multiplier * settings.base_unit;
-        const double guard = floor + stake;
+        const double guard = floor + 18.0 * multiplier * settings.base_unit;
         if (guard >= target_) {
             break;
         }
+        const double stake = live_ ? strategy::round_to_cents(multiplier * settings.base_unit * 18.0)
+                                   : 18.0 * multiplier * settings.base_unit;
         const double payout = strategy::round_to_cents(36.0 * multiplier * settings.base_unit);
         require_in_range(payout);
+        within_limit = within_limit && multiplier * settings.base_unit <= settings.table_limit;
+        playing_indices_ += within_limit ? 1 : 0;
         stakes_.push_back(stake);
         payouts_.push_back(payout);
         guards_.push_back(guard);
@@ -55,9 +59,15 @@ Session::Session(const Settings& settings) : target_(settings.initial_balance + 
     }
 }
 
+double Session::after_loss(double balance, std::uint32_t index) const noexcept
+{
+    const double taken = balance - stakes_[index];
+    return live_ ? strategy::round_to_cents(taken) : taken;
+}
+
 double Session::after_win(double balance, std::uint32_t index) const noexcept
 {
-    return strategy::round_to_cents((balance - stakes_[index]) + payouts_[index]);
+    return strategy::round_to_cents(after_loss(balance, index) + payouts_[index]);
 }
 
 } // namespace odds

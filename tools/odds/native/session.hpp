@@ -1,9 +1,11 @@
-// One simulated session's moves, in the simulator's own double arithmetic:
-// the same operations on the same operands in the same order, and the
-// interpreter's two-decimal rounding after a win.
+// One session's moves, in the session's own double arithmetic: the same
+// operations on the same operands in the same order, and the interpreter's
+// two-decimal rounding wherever the session rounds (after a win; under the
+// live rules also the stake and the balance after each deduction).
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -14,10 +16,14 @@ struct Settings {
     double initial_balance;
     double goal;
     double max_loss;
+    // The largest stake on one number; a session whose next one would pass it
+    // stops. Infinite when the table has none.
+    double table_limit = std::numeric_limits<double>::infinity();
+    bool live = false;
 };
 
 // The amounts of the settings or of a stake are too large, or the
-// progression too long, for every amount to be the simulator's own double.
+// progression too long, for every amount to be the session's own double.
 class OutOfRange : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -29,24 +35,37 @@ public:
 
     [[nodiscard]] bool plays(double balance, std::uint32_t index) const noexcept
     {
-        return index < guards_.size() && balance >= guards_[index] && balance < target_;
+        return index < playing_indices_ && affords_below_target(balance, index);
     }
-    [[nodiscard]] double stake(std::uint32_t index) const noexcept { return stakes_[index]; }
-    [[nodiscard]] double after_loss(double balance, std::uint32_t index) const noexcept
+    // Whether the table limit, and nothing else, stops a session there.
+    [[nodiscard]] bool tied(double balance, std::uint32_t index) const noexcept
     {
-        return balance - stakes_[index];
+        return index >= playing_indices_ && affords_below_target(balance, index);
     }
+    // What a spin at `index` takes off the balance.
+    [[nodiscard]] double stake(std::uint32_t index) const noexcept { return stakes_[index]; }
+    [[nodiscard]] double after_loss(double balance, std::uint32_t index) const noexcept;
     [[nodiscard]] double after_win(double balance, std::uint32_t index) const noexcept;
     [[nodiscard]] double target() const noexcept { return target_; }
+    // So many losses in a row end a session from any state.
+    [[nodiscard]] std::uint32_t playing_indices() const noexcept { return playing_indices_; }
 
 private:
+    [[nodiscard]] bool affords_below_target(double balance, std::uint32_t index) const noexcept
+    {
+        return index < guards_.size() && balance >= guards_[index] && balance < target_;
+    }
+
     double target_;
+    bool live_;
     // Per index of the progression, for every index at which some balance
-    // below the target can still play: the stake, the payout rounded to
-    // cents, and the least balance that may play.
+    // below the target can still afford its stake: the stake taken, the
+    // payout rounded to cents, and the least balance that may play.
     std::vector<double> stakes_;
     std::vector<double> payouts_;
     std::vector<double> guards_;
+    // The indices whose stake per number is within the table limit.
+    std::uint32_t playing_indices_ = 0;
 };
 
 } // namespace odds

@@ -19,33 +19,40 @@ struct End {
 };
 
 struct Outcome {
-    std::vector<End> ends;   // by balance, ascending
-    Counted goal;            // probability of ending at or above the target
-    Counted below;           // probability of ending below it
-    Counted final_balance;   // expected final balance
-    Counted final_magnitude; // expected magnitude of the final balance
-    Counted spins;           // expected number of spins
-    Counted staked;          // expected amount staked
-    std::uint64_t states = 0;
+    std::vector<End> ends;      // by balance, ascending
+    std::vector<End> tied_ends; // the part of `ends` the table limit ended
+    Counted goal;               // probability of ending at or above the target
+    Counted below;              // probability of ending below it
+    Counted tied;               // probability that the table limit ended it
+    Counted final_balance;      // expected final balance
+    Counted final_magnitude;    // expected magnitude of the final balance
+    Counted spins;              // expected number of spins
+    Counted staked;             // expected amount staked
+    // Probability left within cyclic levels when their iteration stopped.
+    Counted unsettled;
+    std::uint64_t states = 0; // states after a win, over all levels
     std::uint64_t levels = 0;
+    std::uint32_t playing_indices = 0;
     bool underflowed = false;
 };
 
-// Rounding after a win closes a cycle of states; the settle-in-order pass
-// does not apply.
-class Cyclic : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
+// More states would be settled or held than the caller allows.
 class TooManyStates : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Thrown when the caller's check, asked between levels, answers true.
+// Thrown by the caller's `tick` to stop the work.
 class Interrupted : public std::exception {};
 
-Outcome solve(const Settings& settings, std::uint64_t state_limit, const std::function<bool()>& interrupted);
+// `tick(states)` is called about every tenth of a second of work with the
+// states settled so far; it may throw to stop the solve.
+using Tick = std::function<void(std::uint64_t)>;
+
+Outcome solve(const Settings& settings, std::uint64_t state_limit, const Tick& tick);
+
+// The states after a win of the one level entered at `mark`; more than
+// `state_limit` when there would be more.
+std::uint64_t level_states(const Settings& settings, double mark, std::uint64_t state_limit, const Tick& tick);
 
 } // namespace odds
