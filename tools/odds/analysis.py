@@ -5,15 +5,14 @@ from typing import NamedTuple
 
 from tools.odds.candidates import ineligibility
 from tools.odds.estimator import RUNS
-from tools.odds.exact import NeverEnds, exact_outcome
-from tools.odds.fast import NotSolved, fast_outcome
 from tools.odds.profile import profile
-from tools.odds.state_graph import DEFAULT_STATE_LIMIT, TooManyStates
+from tools.odds.session import plays, start
 from tools.odds.wilson import wilson_interval
 
-FRACTION_STATES = 1500
-"""Chains with at most this many states after a win are solved in fractions as well: about a
-second at most, and every figure exact."""
+try:
+    from tools.odds.solving import Refused, solve
+except ModuleNotFoundError:  # until the one solver entry point is in the tree
+    from tools.odds.interim_solving import Refused, solve
 
 
 class Candidate(NamedTuple):
@@ -24,6 +23,8 @@ class Candidate(NamedTuple):
     """Percent; 0.0 when not eligible, None when the estimates are left out."""
     interval: tuple | None
     """95% bounds of the estimate in percent."""
+    plays: bool
+    """Whether a session with it places a bet at all."""
     profile: object
     """The :class:`tools.odds.profile.Profile`; None when not eligible, not asked for or not
     computable."""
@@ -37,39 +38,27 @@ class Options(NamedTuple):
     estimate: bool
     exact: bool
     state_limit: int
-    seconds_per_spin: float
+    seconds_per_game: float
 
 
-def analyse(settings, estimator, options):
+def analyse(settings, estimator, options, progress=None):
     """The Candidate of one setting, its base unit included."""
     reason = ineligibility(settings)
     if reason:
-        return Candidate(settings.base_unit, reason, 0.0 if options.estimate else None, None, None, None, 0.0)
+        return Candidate(settings.base_unit, reason, 0.0 if options.estimate else None, None, False, None, None, 0.0)
     estimate = interval = None
     if options.estimate:
-        estimate = estimator.percentage(*settings)
+        estimate = estimator.percentage(*settings[:4])
         interval = tuple(100 * bound for bound in wilson_interval(round(estimate * RUNS / 100), RUNS))
+    playing = plays(start(settings), settings)
     if not options.exact:
-        return Candidate(settings.base_unit, None, estimate, interval, None, None, 0.0)
+        return Candidate(settings.base_unit, None, estimate, interval, playing, None, None, 0.0)
     began = time.perf_counter()
     try:
-        found, failure = profile(solve(settings, options.state_limit), settings, options.seconds_per_spin), None
-    except (NeverEnds, NotSolved, TooManyStates) as refusal:
+        found, failure = (
+            profile(solve(settings, options.state_limit, progress), settings, options.seconds_per_game),
+            None,
+        )
+    except Refused as refusal:
         found, failure = None, str(refusal)
-    return Candidate(settings.base_unit, None, estimate, interval, found, failure, time.perf_counter() - began)
-
-
-def solve(settings, state_limit):
-    """The outcome of the chain: in fractions when it is small or the fast solver does not
-    apply to it (then within the smaller of ``state_limit`` and the fraction solver's own
-    limit), else in doubles with their error bound."""
-    try:
-        outcome = fast_outcome(settings, state_limit)
-    except NotSolved as refusal:
-        try:
-            return exact_outcome(settings, min(state_limit, DEFAULT_STATE_LIMIT))
-        except TooManyStates as too_many:
-            raise NotSolved(f"{refusal}; in fractions {too_many}") from None
-    if outcome.states <= FRACTION_STATES:
-        return exact_outcome(settings)
-    return outcome
+    return Candidate(settings.base_unit, None, estimate, interval, playing, found, failure, time.perf_counter() - began)

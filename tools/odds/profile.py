@@ -3,51 +3,75 @@
 from fractions import Fraction
 from typing import NamedTuple
 
-DEFAULT_SECONDS_PER_SPIN = 50
-"""A game at a live table: betting time, the spin and the settlement."""
-
 
 class Profile(NamedTuple):
     goal: object
     """Chance of reaching the goal."""
     below: object
     """Chance of stopping below it."""
+    tied: object
+    """Chance that the table limit ended the session (0 without one)."""
+    tied_mean: object
+    """Mean final balance of the sessions the table limit ended; None when none is."""
     final_balance: object
     profit: object
     """Expected final balance less the initial balance."""
     staked: object
     spins: object
     seconds: object
-    """Expected time at a live table for the spins alone."""
+    """Expected time at a live table for the bets alone."""
     losing_mean: object
     """Mean final balance of the sessions that stop below the goal; None when none does."""
     worst: object
     """Lowest final balance a session can stop at."""
     ends: tuple
-    """(final balance, probability), ascending."""
+    """(final balance to the cent, probability), ascending."""
     outcome: object
     """The solver's :class:`tools.odds.outcome.Outcome`: its states and error bound."""
 
+    @property
+    def plays(self):
+        return self.spins > 0
 
-def profile(outcome, settings, seconds_per_spin=DEFAULT_SECONDS_PER_SPIN):
+    @property
+    def loss_per_hour(self):
+        """Expected loss per hour at the table; None when a session never bets."""
+        if not self.seconds:
+            return None
+        return -Fraction(self.profit) * 3600 / Fraction(self.seconds)
+
+
+def profile(outcome, settings, seconds_per_game):
     target = settings.initial_balance + settings.goal
-    losing = [(balance, chance) for balance, chance in outcome.ends if balance < target]
-    losing_chance = sum((Fraction(chance) for _, chance in losing), Fraction(0))
-    losing_mean = None
-    if losing_chance:
-        losing_mean = (
-            sum((Fraction(balance) * Fraction(chance) for balance, chance in losing), Fraction(0)) / losing_chance
-        )
     return Profile(
         goal=outcome.goal,
         below=outcome.below,
+        tied=outcome.tied,
+        tied_mean=_mean(outcome.tied_ends),
         final_balance=outcome.final_balance,
         profit=Fraction(outcome.final_balance) - Fraction(settings.initial_balance),
         staked=outcome.staked,
         spins=outcome.spins,
-        seconds=Fraction(outcome.spins) * Fraction(seconds_per_spin),
-        losing_mean=losing_mean,
+        seconds=Fraction(outcome.spins) * Fraction(seconds_per_game),
+        losing_mean=_mean([(balance, chance) for balance, chance in outcome.ends if balance < target]),
         worst=outcome.ends[0][0],
-        ends=outcome.ends,
+        ends=by_cent(outcome.ends),
         outcome=outcome,
     )
+
+
+def _mean(ends):
+    chance = sum((Fraction(p) for _, p in ends), Fraction(0))
+    if not chance:
+        return None
+    return sum((Fraction(balance) * Fraction(p) for balance, p in ends), Fraction(0)) / chance
+
+
+def by_cent(ends):
+    """The ends with their balances rounded to the cent and merged: float arithmetic puts a
+    hair apart balances that are the same money."""
+    merged = {}
+    for balance, chance in ends:
+        cent = round(Fraction(balance) * 100)
+        merged[cent] = merged.get(cent, 0) + chance
+    return tuple((Fraction(cent, 100), chance) for cent, chance in sorted(merged.items()))
