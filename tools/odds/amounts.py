@@ -10,15 +10,15 @@ def percent(probability):
 
 
 def money(amount, bound=None):
-    """Two decimals; more where two would round a small amount to 0.00 (two significant
-    digits then); fewer where ``bound``, the largest error of the figure, reaches past them:
+    """Two decimals; two significant digits below 0.1, where two decimals would lose most of
+    a small amount or round it to 0.00; fewer where ``bound``, the largest error of the figure, reaches past them:
     the figure is then rounded to the bound's leading digit and the bound stated."""
     value = float(amount)
     if bound is not None and bound >= Fraction(1, 200):
         place = math.floor(math.log10(bound))
         shown = round(value, -place)
         return f"{shown:.{max(0, -place)}f} (± {rounded_up(bound)})"
-    if value and abs(value) < 0.005:
+    if value and abs(value) < 0.1:
         return f"{value:.{1 - math.floor(math.log10(abs(value)))}f}"
     return f"{value:.2f}"
 

@@ -31,7 +31,7 @@ CHOICE_LABELS = {
 def write_plot(path, settings, candidates, repeated=()):
     """Writes the picture of the candidates to ``path`` whole or not at all; ``repeated``
     holds, candidate by candidate, the figures of many sessions if they were asked for."""
-    totals = [(c, r.total) for c, r in zip(candidates, repeated) if r.total]
+    totals = [(c, r) for c, r in zip(candidates, repeated) if r.total]
     _write(path, _figure(settings, candidates, totals))
 
 
@@ -62,8 +62,8 @@ def _figure(settings, candidates, totals):
         _draw_chance_and_profit(figure.add_subplot(grid[0, 1]), profiled, chosen)
     for i, candidate in enumerate(playing):
         _draw_distribution(figure.add_subplot(grid[1 + i // 2, i % 2]), candidate, settings)
-    for i, (candidate, summed) in enumerate(totals, len(playing)):
-        _draw_total(figure.add_subplot(grid[1 + i // 2, i % 2]), candidate, summed)
+    for i, (candidate, many) in enumerate(totals, len(playing)):
+        _draw_total(figure.add_subplot(grid[1 + i // 2, i % 2]), candidate, many)
     title = (
         f"Initial balance {plain(settings.initial_balance)}, goal {plain(settings.goal)}, "
         f"loss limit {plain(settings.max_loss)}: "
@@ -166,7 +166,8 @@ def _draw_distribution(axes, candidate, settings):
     _legend_below(axes)
 
 
-def _draw_total(axes, candidate, summed):
+def _draw_total(axes, candidate, many):
+    summed = many.total
     chance = summed.steps.chance
     shown = chance > chance.max() * 1e-6
     amounts = summed.steps.cents()[shown] / 100
@@ -179,7 +180,8 @@ def _draw_total(axes, candidate, summed):
     axes.set_ylabel("probability")
     axes.set_title(
         f"{summed.sessions} sessions with base unit {plain(candidate.base_unit)}\n"
-        f"ahead {summed.ahead:.2%}, expected total {summed.mean:.2f}",
+        f"ahead {summed.ahead:.2%}, expected total {summed.mean:.2f}"
+        + (f"; from {plain(many.bankroll.bankroll)} ruined {many.bankroll.ruined:.2%}" if many.bankroll else ""),
         fontsize="medium",
     )
     _legend_below(axes)

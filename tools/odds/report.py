@@ -45,7 +45,7 @@ def report_lines(settings, candidates, options, rules, details=False):
     yield from header_lines(settings, rules, options.seconds_per_game)
     yield ""
     for candidate in candidates:
-        yield from _summary(candidate, settings)
+        yield from _summary(candidate, settings, rules.table_limit)
         if candidate.plays:
             yield from _ladder_lines(settings._replace(base_unit=candidate.base_unit), rules.table_limit)
     yield ""
@@ -73,14 +73,16 @@ def report_lines(settings, candidates, options, rules, details=False):
         yield from _details(candidates)
 
 
-def _summary(candidate, settings):
+def _summary(candidate, settings, table_limit):
     name = f"Base unit {plain(candidate.base_unit)}"
     if not candidate.plays and not candidate.ineligible:
-        first = 18 * candidate.base_unit
-        yield (
-            f"{name} never bets: its first stake, {plain(first)}, could not be lost within the loss limit "
-            f"{plain(settings.max_loss)}, or passes the table limit."
+        rungs = ladder(settings._replace(base_unit=candidate.base_unit), table_limit)
+        reason = (
+            f"{plain(candidate.base_unit)} a number is over the table limit {plain(table_limit)}"
+            if rungs.stopped_by_table
+            else f"could not be lost within the loss limit {plain(settings.max_loss)}"
         )
+        yield f"{name} never bets: its first stake, {_short(rungs.next_stake)}, {reason}."
         return
     found = candidate.profile
     if not found:
@@ -106,7 +108,10 @@ def _summary(candidate, settings):
 
 
 def _short(amount):
-    """A balance for a sentence: to the cent, without a trailing .00."""
+    """An amount for a sentence: to the cent without a trailing .00, or to two significant
+    digits when it is below a tenth."""
+    if 0 < abs(amount) < 0.1:
+        return money(amount)
     return plain(round(float(amount), 2))
 
 
@@ -228,7 +233,10 @@ def _money_lines(candidates):
         if not (found and found.plays):
             continue
         bound = _bound(found) or 0
-        share = -Fraction(found.profit) / Fraction(found.staked)
+        staked = Fraction(found.staked)
+        share = -Fraction(found.profit) / staked
+        # How far the loss may be from the edge's share of the stakes by the solver's error.
+        slack = bound + (staked * found.outcome.bound.relative if found.outcome.bound else 0)
         name = f"Base unit {plain(c.base_unit)}"
         if abs(found.profit) <= bound:
             yield f"{name}: the expected profit is within its error bound of 0; its sign is not known."
@@ -238,7 +246,7 @@ def _money_lines(candidates):
                 f"to the cent, and at stakes this small that rounding gives more than the wheel's edge "
                 f"(1 in 37 of every stake) takes."
             )
-        elif abs(share - EDGE) * Fraction(found.staked) < max(bound, Fraction(1, 200)):
+        elif abs(share - EDGE) * staked <= slack:
             yield f"{name} loses {percent(share)} of what it stakes on average: the wheel's edge, 1 in 37."
         else:
             yield (
