@@ -1,8 +1,12 @@
+import csv
+import importlib.util
+import json
 import os
 from xml.etree import ElementTree
 
 import pytest
 
+from tools import money
 from tools.odds import plot
 from tools.odds.command import main
 from tools.odds.estimator import Estimator, quillan_estimator
@@ -207,6 +211,43 @@ def test_a_failed_plot_leaves_no_file(stub, capsys, tmp_path, monkeypatch):
         ),
         (["--base-units", "1", "--plot", "folder.svg"], "argument --plot: {tmp}/folder.svg is a folder"),
         (["--base-units", "1", "--plot", "/proc/odds.svg"], "argument --plot: no file can be written in /proc: {proc}"),
+        (["--base-units", "1", "--output", "folder.svg"], "argument --output: {tmp}/folder.svg is a folder"),
+        (["--base-units", "1", "--max-loss", "150"], "--max-loss 150 is more than --initial-balance 100"),
+        (
+            ["--base-units", "1", "--goal", "1" + "0" * 20],
+            "argument --goal: '100000000000000000000' is over the largest amount taken, 1,000,000,000,000",
+        ),
+        (["--base-units", "1e-300", "1e400"], "argument --base-units: '1e400' is not an amount above 0"),
+        (["--base-units", "1", "--goal", "50:10:10"], "argument --goal: '50:10:10' stops below where it starts"),
+        (["--base-units", "1", "--goal", "10:50"], "argument --goal: '10:50' is neither an amount nor START:STOP:STEP"),
+        (
+            ["--base-units", "1", "--goal", "1:5000:1"],
+            "argument --goal: '1:5000:1' gives 5000 values, more than the 1000 taken",
+        ),
+        (["--base-units", "1", "--max-loss", "10:200:10"], "--max-loss 110 is more than --initial-balance 100"),
+        (["--base-units", "1", "--table-limit", "0"], "argument --table-limit: '0' is not an amount above 0"),
+        (["--base-units", "1", "--sessions", "0"], "argument --sessions: '0' is not a whole number above 0"),
+        (
+            ["--base-units", "1", "--sessions", "100001"],
+            "argument --sessions: '100001' is more than the 100,000 sessions taken",
+        ),
+        (["--base-units", "1", "--bankroll", "500"], "--bankroll needs --sessions N, the most sessions it plays"),
+        (
+            ["--base-units", "1", "--sessions", "5", "--bankroll", "50"],
+            "--bankroll 50 does not cover one session's loss limit, 100",
+        ),
+        (
+            ["--base-units", "1", "--sessions", "5", "--no-exact"],
+            "several goals or loss limits, and --sessions, need the exact figures: leave out --no-exact",
+        ),
+        (
+            ["--base-units", "1", "--goal", "10", "20", "--sessions", "5"],
+            "--sessions takes one goal and one loss limit",
+        ),
+        (
+            ["--base-units", "1", "--format", "xml"],
+            "argument --format: invalid choice: 'xml' (choose from 'text', 'csv', 'json')",
+        ),
     ],
 )
 def test_bad_settings_get_one_line_and_exit_2_with_nothing_created(
@@ -226,6 +267,31 @@ def test_bad_settings_get_one_line_and_exit_2_with_nothing_created(
     )
     assert stub.calls == []
     assert sorted(os.listdir(tmp_path)) == ["folder.svg"]
+
+
+@pytest.mark.xfail(strict=True, raises=OverflowError, reason="the shared money check converts the int to a float")
+def test_a_huge_int_is_refused_in_one_line(stub, capsys):
+    with pytest.raises(SystemExit) as stopped:
+        main([*MONEY[:2], "--goal", "1" + "0" * 400, *MONEY[4:], "--base-units", "1"], load_estimator=stub.load)
+    assert stopped.value.code == 2
+    assert "is over the largest amount taken" in capsys.readouterr().err
+
+
+def test_every_candidate_is_checked_at_every_setting_before_any_work(stub, capsys, monkeypatch):
+    asked = []
+
+    def refusal(base_unit, initial_balance, goal, max_loss):
+        asked.append((base_unit, goal, max_loss))
+        return "a session with base unit 0.5 at goal 20 could never end" if (base_unit, goal) == (0.5, 20) else None
+
+    monkeypatch.setattr(money, "base_unit_refusal", refusal)
+    arguments = ["--initial-balance", "100", "--goal", "10", "20", "--max-loss", "50", "--base-units", "1", "0.5"]
+    with pytest.raises(SystemExit) as stopped:
+        main(arguments, load_estimator=stub.load)
+    assert stopped.value.code == 2
+    assert "a session with base unit 0.5 at goal 20 could never end" in capsys.readouterr().err
+    assert asked == [(1, 10, 50), (0.5, 10, 50), (1, 20, 50), (0.5, 20, 50)]
+    assert stub.calls == []
 
 
 def test_interrupted_it_says_so_in_one_line_and_writes_nothing(capsys, tmp_path):
@@ -267,3 +333,59 @@ def test_the_built_module_agrees_with_the_exact_value(settings, capsys):
     estimate = estimator.percentage(*settings) / 100
     assert abs(estimate - exact) <= 6 * (exact * (1 - exact) / 10000) ** 0.5
     assert capsys.readouterr().out == ""
+
+
+def test_many_sessions_and_a_bankroll_are_reported_beside_the_normal_approximation(capsys, tmp_path):
+    options = ("--no-estimate", "--sessions", "20", "--bankroll", "2000", "--plot", str(tmp_path / "many.png"))
+    status, lines, _ = main_lines(capsys, "1000", "100", "500", "1", options=options)
+    assert status == 0
+    total = next(line for line in lines if line.startswith("Base unit 1, 20 sessions each from the initial balance: "))
+    assert "expected total -282.89;" in total
+    start = lines.index(next(line for line in lines if line.startswith("Base unit 1, bankroll 2000, at most 20")))
+    assert lines[start + 1].split() == ["exact", "normal", "approximation"]
+    assert lines[start + 2].startswith("ruined (less than the loss limit left)")
+    assert lines[start + 3].startswith("ends above 2000")
+    assert (tmp_path / "many.png").exists()
+
+
+def test_csv_and_json_hold_every_figure_of_every_candidate(capsys, tmp_path):
+    options = ("--no-estimate", "--sessions", "5", "--format", "csv")
+    status, lines, _ = main_lines(capsys, "1000", "100", "500", "1", "2", "600", options=options)
+    assert status == 0
+    rows = list(csv.DictReader(lines))
+    assert [r["base_unit"] for r in rows] == ["1", "2", "600"]
+    assert float(rows[0]["chance_goal"]) == pytest.approx(0.717332, abs=1e-6)
+    assert float(rows[0]["sessions_expected_total"]) == pytest.approx(5 * -14.1443, abs=1e-3)
+    assert rows[2]["not_eligible"] == "above the goal 100" and rows[2]["chance_goal"] == ""
+    output = tmp_path / "odds.json"
+    options = ("--no-estimate", "--format", "json", "--output", str(output))
+    assert main_lines(capsys, "1000", "100", "500", "2", options=options)[:2] == (0, [])
+    found = json.loads(output.read_text())["candidates"][0]
+    assert found["end_balances"][0] == [604.0, pytest.approx(0.069536, abs=1e-6)]
+    assert sum(chance for _, chance in found["end_balances"]) == pytest.approx(1)
+
+
+live = pytest.mark.skipif(
+    importlib.util.find_spec("tools.odds.solving") is None, reason="the solver of the live rules is not in this tree"
+)
+
+
+@live
+def test_a_table_limit_ends_some_sessions_tied(capsys):
+    options = ("--no-estimate", "--table-limit", "5")
+    status, lines, _ = main_lines(capsys, "1000", "100", "500", "1", options=options)
+    assert status == 0
+    assert lines[1].startswith("Live rules: each stake rounded to the cent as it is placed; table limit 5 a number")
+    summary = lines[5]
+    assert "are stopped by the table limit, at" in summary
+    assert any("the table limit 5 a number stops it there" in line for line in lines)
+    header = next(line for line in lines if line.startswith("base unit  stops below"))
+    assert "stopped by the table limit" in header
+
+
+@live
+def test_live_rules_without_a_limit_never_end_tied(capsys):
+    status, lines, _ = main_lines(capsys, "1000", "100", "500", "1", options=("--no-estimate", "--live"))
+    assert status == 0
+    assert lines[1] == "Live rules: each stake rounded to the cent as it is placed; no table limit."
+    assert not any("table limit, at" in line for line in lines)

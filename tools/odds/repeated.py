@@ -70,7 +70,7 @@ def total(session, sessions):
     width = sessions * (len(session.chance) - 1) + 1
     if width > LARGEST_GRID:
         raise TooWide(
-            f"{sessions} sessions' totals span {width:,} steps of {session.step} cents, more than the {LARGEST_GRID:,} held"
+            f"{sessions:,} sessions' totals span {width:,} steps of {session.step} cents, more than the {LARGEST_GRID:,} held"
         )
     size = 1 << (width - 1).bit_length()
     chance = np.fft.irfft(np.fft.rfft(session.chance, size) ** sessions, size)[:width]

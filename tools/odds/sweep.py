@@ -1,11 +1,12 @@
 """A grid of money settings for each base unit: every goal with every loss limit, solved on
 all cores, and the settings no other beats on both the chance and the loss per hour."""
 
+import multiprocessing
 import os
 from concurrent.futures import ProcessPoolExecutor, as_completed
 from typing import NamedTuple
 
-from tools.odds.analysis import Options, analyse
+from tools.odds.analysis import analyse
 
 
 class Cell(NamedTuple):
@@ -29,9 +30,11 @@ class Grid(NamedTuple):
 def sweep(money, base_units, goals, max_losses, options, progress=None):
     """One Grid per base unit; ``progress()`` is called after each setting solved."""
     tasks = [(b, g, m) for b in base_units for m in max_losses for g in goals]
-    workers = max(1, min(len(tasks), os.cpu_count() or 1))
+    workers = max(1, min(len(tasks), _cores()))
     solved = {}
-    with ProcessPoolExecutor(max_workers=workers) as pool:
+    # Fresh workers, not forks: a fork of a process with threads can deadlock, and it is
+    # what other platforms do anyway.
+    with ProcessPoolExecutor(max_workers=workers, mp_context=multiprocessing.get_context("spawn")) as pool:
         try:
             futures = {
                 pool.submit(_solve_cell, money._replace(base_unit=b, goal=g, max_loss=m), options): (b, g, m)
@@ -50,8 +53,15 @@ def sweep(money, base_units, goals, max_losses, options, progress=None):
     ]
 
 
+def _cores():
+    """The cores this process may run on (all of them where that cannot be asked)."""
+    if hasattr(os, "sched_getaffinity"):
+        return len(os.sched_getaffinity(0))
+    return os.cpu_count() or 1
+
+
 def _solve_cell(settings, options):
-    return analyse(settings, None, Options(False, True, options.state_limit, options.seconds_per_game))
+    return analyse(settings, None, options._replace(estimate=False))
 
 
 def frontier(grid):
