@@ -184,13 +184,17 @@ def _grids(settings, base_units, arguments, options, rules):
     with _progress("settings", "settings", cells) as bar:
         grids = sweep(settings, base_units, arguments.goal, arguments.max_loss, options, bar.update)
     text = list(grid_lines(settings, grids, rules, options.seconds_per_game))
-    records = []
+    records, ends = [], []
     for grid in grids:
         best = set(frontier(grid))
         for key, cell in grid.cells.items():
             record = {"goal": cell.goal, "max_loss": cell.max_loss, "frontier": key in best}
             records.append(dict(record, **formats.candidate_record(cell.candidate, options.seconds_per_game)))
-    document = {"settings": _settings_record(settings, rules), "cells": records}
+            ends.append(formats.end_balances(cell.candidate))
+    document = {
+        "settings": _settings_record(settings, rules),
+        "cells": [dict(record, end_balances=balances) for record, balances in zip(records, ends)],
+    }
 
     def draw(path):
         from tools.odds.plot import write_grid_plot

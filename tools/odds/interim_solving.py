@@ -1,8 +1,6 @@
 """Today's two solvers behind the one entry point the command calls: fractions for small
 chains and those the doubles refuse, doubles with their proved bound for the rest."""
 
-from typing import NamedTuple
-
 from tools.odds.exact import NeverEnds, exact_outcome
 from tools.odds.fast import NotSolved, fast_outcome
 from tools.odds.outcome import Outcome
@@ -13,22 +11,20 @@ FRACTION_STATES = 1500
 second at most, and every figure exact."""
 
 
-TiedOutcome = NamedTuple("TiedOutcome", [*Outcome.__annotations__.items(), ("tied", object), ("tied_ends", tuple)])
-"""Today's solvers know no table limit: nothing is ever ended by it."""
+class TiedOutcome(Outcome):
+    """Today's solvers know no table limit: nothing is ever ended by it."""
+
+    tied = 0
+    tied_ends = ()
 
 
 class Refused(Exception):
     """A chain the solvers will not solve; the message is one line for a user."""
 
 
-def states_bound(settings):
-    del settings
-    return None
-
-
 def solve(settings, state_limit, progress=None):
     del progress
-    return TiedOutcome(*_solve(settings, state_limit), tied=0, tied_ends=())
+    return TiedOutcome(*_solve(settings, state_limit))
 
 
 def _solve(settings, state_limit):
