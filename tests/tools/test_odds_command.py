@@ -89,7 +89,7 @@ def test_opens_with_what_a_player_reads(stub, capsys):
         "running loss 18, 54, 108, 198, 342.",
         "  From the start a session can lose 5 bets in a row: the loss limit 500 allows no further stake (234).",
     ]
-    assert "Base unit 1 loses 2.7027% of what it stakes on average: the wheel's edge, 1 in 37." in lines
+    assert "Base unit 1 loses 2.7027% of what is staked on average: the wheel's edge, 1 in 37." in lines
     assert not any("states" in line for line in lines)  # solver details only with --details
 
 

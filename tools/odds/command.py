@@ -266,30 +266,12 @@ def _parser():
         "or loss limits give a grid; --sessions the figures of many sessions.",
     )
     parser.add_argument("--initial-balance", type=money.amount, required=True, help="balance at the start")
-    parser.add_argument(
-        "--goal",
-        type=amounts,
-        nargs="+",
-        required=True,
-        metavar="GOAL",
-        help="profit target; several, or START:STOP:STEP, give a grid",
-    )
-    parser.add_argument(
-        "--max-loss",
-        type=amounts,
-        nargs="+",
-        required=True,
-        metavar="MAX_LOSS",
-        help="loss limit; several, or START:STOP:STEP, give a grid",
-    )
-    parser.add_argument(
-        "--base-units",
-        type=money.amount,
-        nargs="+",
-        required=True,
-        metavar="BASE_UNIT",
-        help="candidates, in the order the plug-in's search would try them",
-    )
+    for option, metavar, text, multiple in (
+        ("--goal", "GOAL", "profit target; several, or START:STOP:STEP, give a grid", amounts),
+        ("--max-loss", "MAX_LOSS", "loss limit; several, or START:STOP:STEP, give a grid", amounts),
+        ("--base-units", "BASE_UNIT", "candidates, in the order the plug-in's search would try them", money.amount),
+    ):
+        parser.add_argument(option, type=multiple, nargs="+", required=True, metavar=metavar, help=text)
     parser.add_argument(
         "--table-limit", type=money.amount, metavar="L", help="the largest stake on one number (implies --live)"
     )

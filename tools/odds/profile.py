@@ -21,7 +21,8 @@ class Profile(NamedTuple):
     seconds: object
     """Expected time at a live table for the bets alone."""
     losing_mean: object
-    """Mean final balance of the sessions that stop below the goal; None when none does."""
+    """Mean final balance of the sessions that stop below the goal, those the table limit
+    stopped left out; None when none does."""
     worst: object
     """Lowest final balance a session can stop at."""
     ends: tuple
@@ -53,11 +54,18 @@ def profile(outcome, settings, seconds_per_game):
         staked=outcome.staked,
         spins=outcome.spins,
         seconds=Fraction(outcome.spins) * Fraction(seconds_per_game),
-        losing_mean=_mean([(balance, chance) for balance, chance in outcome.ends if balance < target]),
+        losing_mean=_mean(_losing(outcome, target)),
         worst=outcome.ends[0][0],
         ends=by_cent(outcome.ends),
         outcome=outcome,
     )
+
+
+def _losing(outcome, target):
+    """The ends below the target without the share of them the table limit ended: a
+    balance can be reached either way."""
+    tied = dict(outcome.tied_ends)
+    return [(balance, chance - tied.get(balance, 0)) for balance, chance in outcome.ends if balance < target]
 
 
 def _mean(ends):

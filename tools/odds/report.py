@@ -227,7 +227,8 @@ def _choices(candidates, options):
 
 def _money_lines(candidates):
     """What each candidate that bets does with money on average, and why where the wheel's
-    edge alone does not explain it."""
+    edge alone does not explain it; those that lose just the edge are named together."""
+    edge_only = []
     for c in candidates:
         found = c.profile
         if not (found and found.plays):
@@ -247,12 +248,15 @@ def _money_lines(candidates):
                 f"(1 in 37 of every stake) takes."
             )
         elif abs(share - EDGE) * staked <= slack:
-            yield f"{name} loses {percent(share)} of what it stakes on average: the wheel's edge, 1 in 37."
+            edge_only.append(plain(c.base_unit))
         else:
             yield (
                 f"{name} loses {percent(share)} of what it stakes on average, not the wheel's 2.7027%: each "
                 f"payout is rounded to the cent, which at these stakes moves the loss."
             )
+    if edge_only:
+        units = f"Base unit {edge_only[0]} loses" if len(edge_only) == 1 else f"Base units {', '.join(edge_only)} lose"
+        yield f"{units} {percent(EDGE)} of what is staked on average: the wheel's edge, 1 in 37."
 
 
 def _details(candidates):
