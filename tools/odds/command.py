@@ -126,7 +126,10 @@ def _candidates(settings, base_units, estimator, arguments, options, rules):
         with _progress(f"base unit {base_unit}", "states") as bar:
             candidates.append(analyse(settings._replace(base_unit=base_unit), estimator, options, _counter(bar)))
     text = list(report_lines(settings, candidates, options, rules, arguments.details))
-    records = [formats.candidate_record(c, options.seconds_per_game) for c in candidates]
+    records = [
+        dict(goal=settings.goal, max_loss=settings.max_loss, **formats.candidate_record(c, options.seconds_per_game))
+        for c in candidates
+    ]
     repeated = _repeated(settings, candidates, arguments) if arguments.sessions else []
     for record, many in zip(records, repeated):
         record.update(many.figures)
@@ -209,7 +212,6 @@ def _settings_record(settings, rules):
         "initial_balance": settings.initial_balance,
         "table_limit": rules.table_limit,
         "live_rules": rules.live,
-        "seconds_per_game_default": SECONDS_PER_GAME,
     }
 
 

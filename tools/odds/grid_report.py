@@ -8,7 +8,10 @@ from tools.odds.sweep import frontier
 FIGURES = (
     ("Chance to reach the goal", lambda p: percent(p.goal)),
     ("Expected profit per session", lambda p: money(p.profit, p.outcome.bound and p.outcome.bound.final_balance)),
-    ("Expected loss per hour at the table", lambda p: money(p.loss_per_hour) if p.plays else "no bet"),
+    (
+        "Expected loss per hour at the table",
+        lambda p: money(p.loss_per_hour, p.loss_per_hour_bound) if p.plays else "no bet",
+    ),
 )
 
 

@@ -41,6 +41,16 @@ class Profile(NamedTuple):
             return None
         return -Fraction(self.profit) * 3600 / Fraction(self.seconds)
 
+    @property
+    def loss_per_hour_bound(self):
+        """How far the loss per hour may be from its exact value by the solver's error (to
+        first order: the profit's own bound, and the share of the time); None when exact."""
+        bound = self.outcome.bound
+        if bound is None or not self.seconds:
+            return None
+        profit = abs(Fraction(self.profit))
+        return (bound.final_balance + profit * 2 * bound.relative) * 3600 / Fraction(self.seconds)
+
 
 def profile(outcome, settings, seconds_per_game):
     target = settings.initial_balance + settings.goal

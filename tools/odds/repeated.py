@@ -5,7 +5,8 @@ A session's profit is put on the cent grid (its end balances to the cent, less t
 balance) and, as every profit is a multiple of their common divisor, on the coarser grid of
 that step. Sums of independent sessions are convolutions on that grid, in doubles: one
 spectrum raised to the number of sessions for the total; one convolution per session for the
-bankroll, where what falls below the loss limit is taken out as ruined.
+bankroll, where what falls below the loss limit is taken out as ruined and tails below
+NEGLIGIBLE are dropped (so each figure is within the sessions times twice that).
 """
 
 import math
@@ -19,6 +20,9 @@ LARGEST_GRID = 2**24
 """Steps of the grid the command holds (a quarter of a gigabyte of spectrum at most)."""
 DIRECT_WORK = 2_000_000
 """Below this many products a direct convolution is faster than one by spectra."""
+NEGLIGIBLE = 1e-15
+"""Chance left off each end of a bankroll's distribution after each session: below what the
+spectra resolve, and it keeps each convolution as wide as the chance really is."""
 
 
 class TooWide(Exception):
@@ -146,11 +150,13 @@ def _convolve(alive, session):
 
 
 def _trimmed(steps):
-    """Without the zeros at its ends, which only widen the next convolution."""
-    nonzero = np.flatnonzero(steps.chance)
-    if not len(nonzero):
-        return Steps(steps.lowest, steps.step, steps.chance[:0])
-    return Steps(steps.lowest + nonzero[0], steps.step, steps.chance[nonzero[0] : nonzero[-1] + 1])
+    """Without the negligible tails at its ends, which only widen the next convolution."""
+    chance = steps.chance
+    first = int(np.searchsorted(np.cumsum(chance), NEGLIGIBLE, side="right"))
+    last = len(chance) - int(np.searchsorted(np.cumsum(chance[::-1]), NEGLIGIBLE, side="right"))
+    if first >= last:
+        return Steps(steps.lowest, steps.step, chance[:0])
+    return Steps(steps.lowest + first, steps.step, chance[first:last])
 
 
 def _variance(steps):

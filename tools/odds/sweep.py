@@ -75,7 +75,8 @@ def frontier(grid):
     ]
     best = []
     highest = None
-    for _, negated_chance, key in sorted(scored, key=lambda s: (s[0], s[1])):
+    # Cheapest first, and at the same loss the highest chance first.
+    for _, negated_chance, key in sorted(scored):
         if highest is None or -negated_chance > highest:
             best.append(key)
             highest = -negated_chance
