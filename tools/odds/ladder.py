@@ -3,7 +3,7 @@ start, the running loss, and what stops the run."""
 
 from typing import NamedTuple
 
-from tools.odds.session import after_loss, multiplier, plays, start
+from tools.odds.session import State, multiplier, plays, start
 
 LONGEST = 40
 """Rungs listed at most; the Fibonacci stakes outgrow any loss limit well before."""
@@ -22,15 +22,19 @@ class Ladder(NamedTuple):
     """The stake the run stops before."""
 
 
-def ladder(settings, table_limit=None):
-    """The ladder of ``settings``, with ``table_limit`` the largest stake per number or None."""
+def ladder(settings, table_limit=None, live=False):
+    """The ladder of ``settings``, with ``table_limit`` the largest stake per number or None
+    and ``live`` whether stakes are rounded to the cent as the live session takes them."""
     state = start(settings)
     stakes, losses = [], []
     while plays(state, settings) and len(stakes) < LONGEST:
-        following = after_loss(state, settings)
-        stakes.append(state.balance - following.balance)
-        losses.append(settings.initial_balance - following.balance)
-        state = following
+        taken = 18 * multiplier(state.index) * settings.base_unit
+        # A lost bet moves nothing but the balance and the index; the live session takes
+        # the stake to the cent and rounds the balance after it.
+        balance = round(state.balance - round(taken, 2), 2) if live else state.balance - taken
+        stakes.append(state.balance - balance)
+        losses.append(settings.initial_balance - balance)
+        state = State(balance, state.mark, state.index + 1, 0)
     index = len(stakes)
     return Ladder(
         stakes,

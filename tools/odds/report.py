@@ -45,9 +45,9 @@ def report_lines(settings, candidates, options, rules, details=False):
     yield from header_lines(settings, rules, options.seconds_per_game)
     yield ""
     for candidate in candidates:
-        yield from _summary(candidate, settings, rules.table_limit)
+        yield from _summary(candidate, settings, rules)
         if candidate.plays:
-            yield from _ladder_lines(settings._replace(base_unit=candidate.base_unit), rules.table_limit)
+            yield from _ladder_lines(settings._replace(base_unit=candidate.base_unit), rules)
     yield ""
     if options.estimate:
         yield f"Each estimate from {RUNS} simulated sessions of the plug-in, with its 95% interval."
@@ -73,12 +73,12 @@ def report_lines(settings, candidates, options, rules, details=False):
         yield from _details(candidates)
 
 
-def _summary(candidate, settings, table_limit):
+def _summary(candidate, settings, rules):
     name = f"Base unit {plain(candidate.base_unit)}"
     if not candidate.plays and not candidate.ineligible:
-        rungs = ladder(settings._replace(base_unit=candidate.base_unit), table_limit)
+        rungs = ladder(settings._replace(base_unit=candidate.base_unit), *rules)
         reason = (
-            f"{plain(candidate.base_unit)} a number is over the table limit {plain(table_limit)}"
+            f"{plain(candidate.base_unit)} a number is over the table limit {plain(rules.table_limit)}"
             if rungs.stopped_by_table
             else f"could not be lost within the loss limit {plain(settings.max_loss)}"
         )
@@ -128,8 +128,8 @@ def _bound(found):
     return None if bound is None else bound.final_balance
 
 
-def _ladder_lines(settings, table_limit):
-    rungs = ladder(settings, table_limit)
+def _ladder_lines(settings, rules):
+    rungs = ladder(settings, *rules)
     if not rungs.stakes:
         return
     count = len(rungs.stakes)
@@ -139,7 +139,7 @@ def _ladder_lines(settings, table_limit):
         f"{', '.join(_short(loss) for loss in rungs.losses)}."
     )
     reason = (
-        f"the table limit {plain(table_limit)} a number stops it there"
+        f"the table limit {plain(rules.table_limit)} a number stops it there"
         if rungs.stopped_by_table
         else f"the loss limit {plain(settings.max_loss)} allows no further stake ({_short(rungs.next_stake)})"
     )
