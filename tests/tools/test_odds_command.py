@@ -161,11 +161,11 @@ def test_when_no_candidate_bets_none_is_chosen(stub, capsys):
 
 
 def test_says_why_a_profile_is_missing(stub, capsys):
-    status, lines, _ = run(stub, capsys, "--state-limit", "400", base_units=("0.05", "1"))
+    status, lines, _ = run(stub, capsys, "--no-estimate", "--state-limit", "5000", base_units=("0.01", "1"))
     assert status == 0
-    left_out = [line for line in lines if line.startswith("Base unit 0.05 is left out of the exact figures: ")]
-    assert len(left_out) == 1 and "400 states" in left_out[0]
-    assert "The exact choices are unknown: base unit 0.05 has no exact figures." in lines
+    left_out = [line for line in lines if line.startswith("Base unit 0.01 is left out of the exact figures: ")]
+    assert len(left_out) == 1 and "5000" in left_out[0].replace(",", "")
+    assert "The exact choices are unknown: base unit 0.01 has no exact figures." in lines
     assert any(line.startswith("Base unit 1: out of 100 sessions") for line in lines)  # the other keeps its figures
 
 
@@ -330,7 +330,7 @@ def test_the_built_module_agrees_with_the_exact_value(settings, capsys):
         pytest.skip("the Quillan module is not built")
     estimator.seed(11)
     exact = float(exact_probability(settings))
-    estimate = estimator.percentage(*settings) / 100
+    estimate = estimator.percentage(*settings[:4]) / 100
     assert abs(estimate - exact) <= 6 * (exact * (1 - exact) / 10000) ** 0.5
     assert capsys.readouterr().out == ""
 
