@@ -389,3 +389,13 @@ def test_live_rules_without_a_limit_never_end_tied(capsys):
     assert status == 0
     assert lines[1] == "Live rules: each stake rounded to the cent as it is placed; no table limit."
     assert not any("table limit, at" in line for line in lines)
+
+
+@live
+def test_a_base_unit_over_the_table_limit_never_bets_and_is_never_chosen(capsys):
+    status, lines, _ = main_lines(
+        capsys, "1000", "100", "500", "10", "1", options=("--no-estimate", "--table-limit", "5")
+    )
+    assert status == 0
+    assert "Base unit 10 never bets: its first stake, 180, 10 a number, passes the table limit 5." in lines
+    assert "Highest exact chance, the plug-in's rule on exact figures: 1 (53.7643%)." in lines

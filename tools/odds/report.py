@@ -78,7 +78,7 @@ def _summary(candidate, settings, rules):
     if not candidate.plays and not candidate.ineligible:
         rungs = ladder(settings._replace(base_unit=candidate.base_unit), *rules)
         reason = (
-            f"{plain(candidate.base_unit)} a number is over the table limit {plain(rules.table_limit)}"
+            f"{plain(candidate.base_unit)} a number, passes the table limit {plain(rules.table_limit)}"
             if rungs.stopped_by_table
             else f"could not be lost within the loss limit {plain(settings.max_loss)}"
         )
