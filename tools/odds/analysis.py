@@ -6,6 +6,7 @@ from typing import NamedTuple
 from tools.odds.candidates import ineligibility
 from tools.odds.estimator import RUNS
 from tools.odds.profile import profile
+from tools.odds.session import plays, start
 from tools.odds.solving import Refused, solve
 from tools.odds.wilson import wilson_interval
 
@@ -18,6 +19,8 @@ class Candidate(NamedTuple):
     """Percent; 0.0 when not eligible, None when the estimates are left out."""
     interval: tuple | None
     """95% bounds of the estimate in percent."""
+    plays: bool
+    """Whether a session with it places a bet at all."""
     profile: object
     """The :class:`tools.odds.profile.Profile`; None when not eligible, not asked for or not
     computable."""
@@ -31,23 +34,27 @@ class Options(NamedTuple):
     estimate: bool
     exact: bool
     state_limit: int
-    seconds_per_spin: float
+    seconds_per_game: float
 
 
-def analyse(settings, estimator, options):
+def analyse(settings, estimator, options, progress=None):
     """The Candidate of one setting, its base unit included."""
     reason = ineligibility(settings)
     if reason:
-        return Candidate(settings.base_unit, reason, 0.0 if options.estimate else None, None, None, None, 0.0)
+        return Candidate(settings.base_unit, reason, 0.0 if options.estimate else None, None, False, None, None, 0.0)
     estimate = interval = None
     if options.estimate:
         estimate = estimator.percentage(*settings[:4])
         interval = tuple(100 * bound for bound in wilson_interval(round(estimate * RUNS / 100), RUNS))
+    playing = plays(start(settings), settings)
     if not options.exact:
-        return Candidate(settings.base_unit, None, estimate, interval, None, None, 0.0)
+        return Candidate(settings.base_unit, None, estimate, interval, playing, None, None, 0.0)
     began = time.perf_counter()
     try:
-        found, failure = profile(solve(settings, options.state_limit), settings, options.seconds_per_spin), None
+        found, failure = (
+            profile(solve(settings, options.state_limit, progress), settings, options.seconds_per_game),
+            None,
+        )
     except Refused as refusal:
         found, failure = None, str(refusal)
-    return Candidate(settings.base_unit, None, estimate, interval, found, failure, time.perf_counter() - began)
+    return Candidate(settings.base_unit, None, estimate, interval, playing, found, failure, time.perf_counter() - began)

@@ -16,20 +16,22 @@ def ineligibility(settings):
 
 
 def choices(candidates):
-    """The candidate each rule chooses, by rule: "host", the highest estimate (the host's
-    search); "chance", the highest exact chance; "loss", the highest expected profit among
-    the candidates that play at all. A rule that lacks a figure it needs is left out."""
+    """The candidate each rule chooses, by rule: "host", the highest estimate (the plug-in's
+    own search); "chance", the highest exact chance; "loss", the highest expected profit. Only
+    a candidate that places a bet is ever chosen; a rule that lacks a figure it needs, or
+    finds no candidate that plays, is left out."""
     chosen = {}
-    if all(c.estimate is not None for c in candidates):
-        chosen["host"] = _first_best_candidate(candidates, [c.estimate for c in candidates])
-    if all(c.ineligible or c.profile for c in candidates):
-        chosen["chance"] = _first_best_candidate(candidates, [c.profile.goal if c.profile else 0 for c in candidates])
-        playing = [c for c in candidates if c.profile and c.profile.spins > 0]
-        if playing:
-            chosen["loss"] = _first_best_candidate(playing, [c.profile.profit for c in playing])
+    playing = [c for c in candidates if c.plays]
+    if not playing:
+        return chosen
+    if all(c.estimate is not None for c in playing):
+        chosen["host"] = _first_best_candidate(playing, [c.estimate for c in playing])
+    if all(c.profile for c in playing):
+        chosen["chance"] = _first_best_candidate(playing, [c.profile.goal for c in playing])
+        chosen["loss"] = _first_best_candidate(playing, [c.profile.profit for c in playing])
     return chosen
 
 
 def _first_best_candidate(candidates, scores):
-    """Ties go to the earlier candidate, as in the host's search."""
+    """Ties go to the earlier candidate, as in the plug-in's search."""
     return candidates[scores.index(max(scores))]

@@ -1,12 +1,17 @@
-"""The picture's argparse type: it refuses a place where no picture can be written with one
-clear line, before anything is estimated, solved or written."""
+"""The command's own argparse types: a place for the picture or the output, and the values
+of a sweep. Each refuses a bad value with one clear line, before anything is estimated,
+solved or written."""
 
 import argparse
 import tempfile
+from decimal import Decimal
 
 from tools.arguments import user_path
+from tools.money import amount
 
 PICTURE_FORMATS = {".svg": "svg", ".png": "png"}
+LARGEST_SWEEP = 1000
+"""Values one range may give: enough for any grid worth reading."""
 
 
 def picture_path(text):
@@ -15,11 +20,20 @@ def picture_path(text):
     path = user_path(text)
     if path.suffix.lower() not in PICTURE_FORMATS:
         raise argparse.ArgumentTypeError(f"{text!r} does not end in .svg or .png")
+    return _writable(path)
+
+
+def output_path(text):
+    """A file the command can write its figures to, checked as the picture's place is."""
+    return _writable(user_path(text))
+
+
+def _writable(path):
     if path.is_dir():
         raise argparse.ArgumentTypeError(f"{path} is a folder")
     if not path.parent.is_dir():
         raise argparse.ArgumentTypeError(f"the folder {path.parent} does not exist")
-    # The picture is written beside its place and moved there: that needs a new file in the
+    # A file is written beside its place and moved there: that needs a new file in the
     # folder, which only trying shows (permissions, read-only or special file systems).
     try:
         with tempfile.NamedTemporaryFile(dir=path.parent, prefix=".odds-check-"):
@@ -27,3 +41,26 @@ def picture_path(text):
     except OSError as error:
         raise argparse.ArgumentTypeError(f"no file can be written in {path.parent}: {error.strerror}") from None
     return path
+
+
+def amounts(text):
+    """One amount, or the range START:STOP:STEP with STOP included when a step lands on it,
+    as a list. The steps are taken in decimal, so 0.1:0.5:0.1 gives 0.1, 0.2, ... 0.5 exactly
+    as typed, and each value is an amount as the host would pass it."""
+    parts = text.split(":")
+    if len(parts) == 1:
+        return [amount(text)]
+    if len(parts) != 3:
+        raise argparse.ArgumentTypeError(f"{text!r} is neither an amount nor START:STOP:STEP")
+    for part in parts:
+        amount(part)
+    start, stop, step = (Decimal(part.strip()) for part in parts)
+    if stop < start:
+        raise argparse.ArgumentTypeError(f"{text!r} stops below where it starts")
+    count = int((stop - start) / step) + 1
+    if count > LARGEST_SWEEP:
+        raise argparse.ArgumentTypeError(f"{text!r} gives {count} values, more than the {LARGEST_SWEEP} taken")
+    return [amount(str(start + i * step)) for i in range(count)]
+
+
+amounts.__name__ = "an amount or START:STOP:STEP"  # argparse names the type in some of its messages

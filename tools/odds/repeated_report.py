@@ -1,0 +1,27 @@
+"""The printed figures of many sessions: the total of independent sessions, and play from a
+bankroll beside what the normal approximation makes of it."""
+
+from tools.odds.amounts import money, percent, plain, table
+
+
+def total_lines(base_unit, total):
+    yield (
+        f"Base unit {plain(base_unit)}, {total.sessions} sessions each from the initial balance: expected total "
+        f"{money(total.mean)}; ahead after all of them {percent(total.ahead)}; total profit 5% point "
+        f"{money(total.low)}, median {money(total.median)}, 95% point {money(total.high)}."
+    )
+
+
+def bankroll_lines(base_unit, play, max_loss):
+    yield (
+        f"Base unit {plain(base_unit)}, bankroll {plain(play.bankroll)}, at most {play.sessions} sessions one after "
+        f"another while it holds at least the loss limit {plain(max_loss)} (on average "
+        f"{play.played:.1f} are played):"
+    )
+    yield from table(
+        [
+            ["", "exact", "normal approximation"],
+            ["ruined (less than the loss limit left)", percent(play.ruined), percent(play.normal_ruined)],
+            [f"ends above {plain(play.bankroll)}", percent(play.above), percent(play.normal_above)],
+        ]
+    )
