@@ -268,7 +268,6 @@ def test_bad_settings_get_one_line_and_exit_2_with_nothing_created(
     assert sorted(os.listdir(tmp_path)) == ["folder.svg"]
 
 
-@pytest.mark.xfail(strict=True, raises=OverflowError, reason="the shared money check converts the int to a float")
 def test_a_huge_int_is_refused_in_one_line(stub, capsys):
     with pytest.raises(SystemExit) as stopped:
         main([*MONEY[:2], "--goal", "1" + "0" * 400, *MONEY[4:], "--base-units", "1"], load_estimator=stub.load)

@@ -135,10 +135,10 @@ template <class Work> auto run_released(PyObject* progress, const Work& work)
         auto result = work(tick);
         released.take_back();
         return result;
-    } catch (const support::ForcedUnwind&) {
-        throw;
     } catch (...) {
-        released.take_back();
+        if (!support::is_foreign_exception()) {
+            released.take_back();
+        }
         throw;
     }
 }
@@ -214,19 +214,10 @@ Ref level_states_call(PyObject* arguments, PyObject* keywords)
     }
 }
 
-// Like support::at_boundary, but it lets the forced unwind of a thread ended
-// at interpreter exit go on: swallowing it would abort the process.
 template <Ref (*Call)(PyObject*, PyObject*)>
 PyObject* boundary(PyObject* /*module*/, PyObject* arguments, PyObject* keywords)
 {
-    try {
-        return Call(arguments, keywords).release();
-    } catch (const support::ForcedUnwind&) {
-        throw;
-    } catch (...) {
-        support::set_python_error_for_current_exception();
-        return nullptr;
-    }
+    return support::at_boundary([&] { return Call(arguments, keywords); });
 }
 
 int prepare_module(PyObject* /*module*/)
