@@ -17,9 +17,6 @@ public:
         : module_(module), casino_(casino), table_(table)
     {}
 
-    [[nodiscard]] const LoadedModule& module() const noexcept { return module_; }
-    [[nodiscard]] Borrowed casino() const noexcept { return casino_; }
-
     Ref max_bets() const { return operation<"max_bets">(); }
     Ref is_light() const { return operation<"is_light">(); }
     Ref mute() const { return operation<"mute">(); }

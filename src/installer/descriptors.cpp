@@ -1,11 +1,11 @@
 #include "installer/descriptors.hpp"
-#include "support/module_names.hpp"
-#include "installer/builtins.hpp"
 
+#include "installer/builtins.hpp"
 #include "installer/file_status.hpp"
 #include "support/call.hpp"
 #include "support/closing.hpp"
 #include "support/interned.hpp"
+#include "support/module_names.hpp"
 #include "support/numbers.hpp"
 
 namespace installer {
@@ -42,14 +42,17 @@ Ref open_page(const support::LoadedModule& module, Borrowed target, Borrowed acc
     return descriptor;
 }
 
-void close_descriptor(const support::LoadedModule& module, Borrowed descriptor) { call_method(os(module), str<"close">(), descriptor); }
+void close_descriptor(const support::LoadedModule& module, Borrowed descriptor)
+{
+    call_method(os(module), str<"close">(), descriptor);
+}
 
 void write_text(const support::LoadedModule& module, Borrowed descriptor, Borrowed lines)
 {
     // The descriptor stays open for whoever opened it: a failed write may
     // still have to go back through it.
-    const Ref file = support::call_with_keyword(builtin<"open">(module), str<"closefd">(), Py_False,
-                                                descriptor, str<"w">());
+    const Ref file =
+        support::call_with_keyword(builtin<"open">(module), str<"closefd">(), Py_False, descriptor, str<"w">());
     support::with_file(file, [lines](Borrowed opened) {
         call_method(opened, str<"writelines">(), lines);
         return call_method(opened, str<"flush">());

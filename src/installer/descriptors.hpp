@@ -20,13 +20,15 @@ support::Ref open_flags(const support::LoadedModule& module, std::initializer_li
 // and a regular file, opened with `access` (a flag's name) and without
 // following a link or waiting for a FIFO's other end; an OSError naming
 // `target` otherwise.
-support::Ref open_page(const support::LoadedModule& module, support::Borrowed target, support::Borrowed access, support::Borrowed page_status);
+support::Ref open_page(const support::LoadedModule& module, support::Borrowed target, support::Borrowed access,
+                       support::Borrowed page_status);
 
 void close_descriptor(const support::LoadedModule& module, support::Borrowed descriptor);
 
 // Runs `block`; the descriptor is closed should it fail, and stays open
 // otherwise.
-template <class Block> void closing_on_failure(const support::LoadedModule& module, support::Borrowed descriptor, Block&& block)
+template <class Block>
+void closing_on_failure(const support::LoadedModule& module, support::Borrowed descriptor, Block&& block)
 {
     try {
         block();
@@ -37,7 +39,8 @@ template <class Block> void closing_on_failure(const support::LoadedModule& modu
 }
 
 // Runs `block`, then closes `descriptor` however it ended.
-template <class Block> void with_descriptor(const support::LoadedModule& module, support::Borrowed descriptor, Block&& block)
+template <class Block>
+void with_descriptor(const support::LoadedModule& module, support::Borrowed descriptor, Block&& block)
 {
     closing_on_failure(module, descriptor, block);
     close_descriptor(module, descriptor);

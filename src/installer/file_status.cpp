@@ -1,10 +1,10 @@
 #include "installer/file_status.hpp"
-#include "support/module_names.hpp"
 
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
+#include "support/module_names.hpp"
 
 namespace installer {
 

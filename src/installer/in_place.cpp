@@ -4,13 +4,13 @@
 // half-written, which a replacement by a new file avoids wherever it can be
 // made.
 #include "installer/in_place.hpp"
-#include "support/module_names.hpp"
 
 #include "installer/descriptors.hpp"
 #include "installer/failures.hpp"
 #include "support/call.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
+#include "support/module_names.hpp"
 #include "support/numbers.hpp"
 
 namespace installer {

@@ -1,6 +1,6 @@
 #include "installer/insertion.hpp"
-#include "installer/builtins.hpp"
 
+#include "installer/builtins.hpp"
 #include "installer/file_status.hpp"
 #include "installer/reading.hpp"
 #include "installer/rewrite.hpp"
@@ -133,7 +133,8 @@ void report_ordinary_error(const support::LoadedModule& module)
     print(module, check(PyUnicode_FromFormat("An error occurred: %S", error.get())));
 }
 
-Ref insert_reporting_errors(const support::LoadedModule& module, Placement placement, const InsertionParameters& arguments)
+Ref insert_reporting_errors(const support::LoadedModule& module, Placement placement,
+                            const InsertionParameters& arguments)
 {
     try {
         insert(module, placement, arguments);

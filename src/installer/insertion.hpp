@@ -14,11 +14,10 @@ struct InsertionParameters {
 
 support::Ref add_code_after_line_body(const support::LoadedModule& module, const InsertionParameters& arguments);
 support::Ref add_code_after_two_lines_body(const support::LoadedModule& module, const InsertionParameters& arguments);
-support::Ref add_code_after_three_lines_body(const support::LoadedModule& module,
-                                             const InsertionParameters& arguments);
+support::Ref add_code_after_three_lines_body(const support::LoadedModule& module, const InsertionParameters& arguments);
 
 inline constexpr support::FunctionDefinition<InsertionParameters> add_code_after_line{"add_code_after_line",
-                                                                                     &add_code_after_line_body};
+                                                                                      &add_code_after_line_body};
 inline constexpr support::FunctionDefinition<InsertionParameters> add_code_after_two_lines{
     "add_code_after_two_lines", &add_code_after_two_lines_body};
 inline constexpr support::FunctionDefinition<InsertionParameters> add_code_after_three_lines{

@@ -1,5 +1,4 @@
 #include "installer/installation.hpp"
-#include "support/module_names.hpp"
 
 #include "installer/failures.hpp"
 #include "installer/fragments.hpp"
@@ -9,6 +8,7 @@
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
+#include "support/module_names.hpp"
 
 namespace installer {
 
@@ -45,7 +45,10 @@ Ref base_path(const support::LoadedModule& module)
     return frozen ? frozen : folder;
 }
 
-Ref joined(const support::LoadedModule& module, Borrowed folder, Borrowed name) { return call_method(os_path(module), str<"join">(), folder, name); }
+Ref joined(const support::LoadedModule& module, Borrowed folder, Borrowed name)
+{
+    return call_method(os_path(module), str<"join">(), folder, name);
+}
 
 // Without a readable page there is nothing to install into: the error fails
 // the import.
@@ -72,7 +75,8 @@ bool holds(const support::LoadedModule& module, Borrowed path, Borrowed fragment
 // that is already there would repeat element ids and listeners. The look and
 // the insertion are one turn: another installation running meanwhile must
 // not find the page without the fragment and insert it as well.
-void insert_unless_present(const support::LoadedModule& module, Borrowed insertion, Borrowed path, Borrowed fragment, Borrowed anchor)
+void insert_unless_present(const support::LoadedModule& module, Borrowed insertion, Borrowed path, Borrowed fragment,
+                           Borrowed anchor)
 {
     with_page_locked(module, path, [&] {
         if (!holds(module, path, fragment)) {

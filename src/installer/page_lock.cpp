@@ -3,12 +3,12 @@
 // Windows a file that is open cannot be replaced, so the lock is a byte of a
 // file beside the page, taken with msvcrt's locking.
 #include "installer/page_lock.hpp"
-#include "support/module_names.hpp"
 
 #include "installer/descriptors.hpp"
 #include "installer/file_status.hpp"
 #include "support/call.hpp"
 #include "support/interned.hpp"
+#include "support/module_names.hpp"
 #include "support/numbers.hpp"
 
 #include <cerrno>
@@ -47,7 +47,8 @@ Ref locked_page(const support::LoadedModule& module, Borrowed fcntl, Borrowed pa
 {
     for (;;) {
         // Without waiting for the other end of a FIFO, which the insertion refuses.
-        Ref descriptor = call_method(os(module), str<"open">(), path, open_flags(module, {str<"O_RDONLY">(), str<"O_NONBLOCK">()}));
+        Ref descriptor =
+            call_method(os(module), str<"open">(), path, open_flags(module, {str<"O_RDONLY">(), str<"O_NONBLOCK">()}));
         bool locked = false;
         closing_on_failure(module, descriptor, [&] {
             call_method(fcntl, str<"flock">(), descriptor, attribute(fcntl, str<"LOCK_EX">()));
@@ -66,10 +67,11 @@ Ref locked_beside(const support::LoadedModule& module, Borrowed msvcrt, Borrowed
 {
     const Ref name =
         support::check(PyUnicode_FromFormat(".%S.lock", call_method(os_path(module), str<"basename">(), path).get()));
-    const Ref lock_path = call_method(os_path(module), str<"join">(), call_method(os_path(module), str<"dirname">(), path), name);
-    Ref descriptor =
-        call_method(os(module), str<"open">(), lock_path, open_flags(module, {str<"O_RDWR">(), str<"O_CREAT">(), str<"O_BINARY">()}),
-                    support::make_int(0666));
+    const Ref lock_path =
+        call_method(os_path(module), str<"join">(), call_method(os_path(module), str<"dirname">(), path), name);
+    Ref descriptor = call_method(os(module), str<"open">(), lock_path,
+                                 open_flags(module, {str<"O_RDWR">(), str<"O_CREAT">(), str<"O_BINARY">()}),
+                                 support::make_int(0666));
     closing_on_failure(module, descriptor, [&] {
         const Ref one_byte = support::make_int(1);
         const auto take_turn = [&] {

@@ -2,12 +2,11 @@
 // universal newlines and the default encoding, through the captured `open`.
 #pragma once
 
+#include "installer/builtins.hpp"
 #include "installer/file_status.hpp"
 #include "support/call.hpp"
 #include "support/closing.hpp"
-#include "support/frame.hpp"
 #include "support/interned.hpp"
-#include "installer/builtins.hpp"
 
 namespace installer {
 

@@ -12,7 +12,6 @@
 // file) or it cannot take the page's place (a page mounted on its own, a
 // folder on another file system).
 #include "installer/rewrite.hpp"
-#include "support/module_names.hpp"
 
 #include "installer/descriptors.hpp"
 #include "installer/failures.hpp"
@@ -22,6 +21,7 @@
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
+#include "support/module_names.hpp"
 #include "support/numbers.hpp"
 
 #include <cerrno>
@@ -115,14 +115,15 @@ bool took_owner_and_mode(const support::LoadedModule& module, Borrowed descripto
 // link above all, is opened.
 Ref create_exclusively(const support::LoadedModule& module, Borrowed temporary)
 {
-    const Ref flags =
-        open_flags(module, {str<"O_WRONLY">(), str<"O_CREAT">(), str<"O_EXCL">(), str<"O_NOFOLLOW">(), str<"O_BINARY">()});
+    const Ref flags = open_flags(
+        module, {str<"O_WRONLY">(), str<"O_CREAT">(), str<"O_EXCL">(), str<"O_NOFOLLOW">(), str<"O_BINARY">()});
     return call_method(os(module), str<"open">(), temporary, flags, make_int(0600));
 }
 
 // The temporary written whole, with the page's owner and mode; false when it
 // cannot have them.
-bool written_as_page(const support::LoadedModule& module, Borrowed target, Borrowed temporary, Borrowed descriptor, Borrowed new_lines, Borrowed page_status)
+bool written_as_page(const support::LoadedModule& module, Borrowed target, Borrowed temporary, Borrowed descriptor,
+                     Borrowed new_lines, Borrowed page_status)
 {
     bool written = false;
     with_descriptor(module, descriptor, [&] {
@@ -149,7 +150,8 @@ void remove(const support::LoadedModule& module, Borrowed path) { call_method(os
 // The page replaced by a new file beside it that holds `new_lines`; false,
 // with nothing changed, when no file with the page's owner and mode can be
 // made there or it cannot take the page's place.
-bool replace_by_new_file(const support::LoadedModule& module, Borrowed target, Borrowed temporary, Borrowed new_lines, Borrowed page_status)
+bool replace_by_new_file(const support::LoadedModule& module, Borrowed target, Borrowed temporary, Borrowed new_lines,
+                         Borrowed page_status)
 {
     Ref descriptor;
     if (!succeeds(PyExc_OSError, [&] { descriptor = create_exclusively(module, temporary); })) {
@@ -199,7 +201,8 @@ void rewrite(const support::LoadedModule& module, Borrowed file_path, Borrowed n
     const Ref temporary = temporary_path(module, target);
     try {
         check_writable(module, target, page_status);
-        if (folder_shared(module, target, page_status) || !replace_by_new_file(module, target, temporary, new_lines, page_status)) {
+        if (folder_shared(module, target, page_status) ||
+            !replace_by_new_file(module, target, temporary, new_lines, page_status)) {
             write_in_place(module, target, new_lines, page_status);
         }
     } catch (const support::PythonError&) {

@@ -1,7 +1,6 @@
 // The temporaries that stand in for a file while it is rewritten: hidden
 // names beside it, told apart from those of other processes by a random part.
 #include "installer/temporaries.hpp"
-#include "support/module_names.hpp"
 
 #include "installer/failures.hpp"
 #include "support/call.hpp"
@@ -9,6 +8,7 @@
 #include "support/error.hpp"
 #include "support/interned.hpp"
 #include "support/iteration.hpp"
+#include "support/module_names.hpp"
 #include "support/numbers.hpp"
 
 namespace installer {
@@ -31,7 +31,10 @@ constexpr long long token_bytes = 6;
 // for ten minutes was left by a run that was killed before it could remove it.
 constexpr long long stale_after_seconds = 600;
 
-Ref folder_of(const support::LoadedModule& module, Borrowed path) { return call_method(os_path(module), str<"dirname">(), path); }
+Ref folder_of(const support::LoadedModule& module, Borrowed path)
+{
+    return call_method(os_path(module), str<"dirname">(), path);
+}
 
 // ".index.html.": how the names of the page's temporaries begin.
 Ref temporary_prefix(const support::LoadedModule& module, Borrowed target)
@@ -75,7 +78,10 @@ bool is_temporary_name(Borrowed name, Borrowed prefix)
     return true;
 }
 
-Ref modified(const support::LoadedModule& module, Borrowed path) { return support::attribute(call_method(os(module), str<"lstat">(), path), str<"st_mtime">()); }
+Ref modified(const support::LoadedModule& module, Borrowed path)
+{
+    return support::attribute(call_method(os(module), str<"lstat">(), path), str<"st_mtime">());
+}
 
 // One that cannot be looked at or removed (gone already, not ours to remove)
 // stays for a later run.
@@ -92,7 +98,8 @@ void remove_if_stale(const support::LoadedModule& module, Borrowed path, Borrowe
 
 Ref temporary_path(const support::LoadedModule& module, Borrowed target)
 {
-    const Ref token = call_method(call_method(os(module), str<"urandom">(), support::make_int(token_bytes)), str<"hex">());
+    const Ref token =
+        call_method(call_method(os(module), str<"urandom">(), support::make_int(token_bytes)), str<"hex">());
     const Ref name = check(PyUnicode_FromFormat("%S%S.tmp", temporary_prefix(module, target).get(), token.get()));
     return call_method(os_path(module), str<"join">(), folder_of(module, target), name);
 }
@@ -107,8 +114,8 @@ void remove_stale_temporaries(const support::LoadedModule& module, Borrowed targ
     Ref written_before;
     Ref names;
     if (!succeeds(PyExc_OSError, [&] {
-            written_before =
-                check(PyNumber_Subtract(modified(module, temporary).get(), support::make_int(stale_after_seconds).get()));
+            written_before = check(
+                PyNumber_Subtract(modified(module, temporary).get(), support::make_int(stale_after_seconds).get()));
             names = call_method(os(module), str<"listdir">(), folder);
         })) {
         return;

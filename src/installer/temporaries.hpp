@@ -13,6 +13,7 @@ support::Ref temporary_path(const support::LoadedModule& module, support::Borrow
 // remove them left beside it; `temporary` is the one this run has just made.
 // A folder that cannot be listed, or a temporary that cannot be removed,
 // stays as it is for a later run.
-void remove_stale_temporaries(const support::LoadedModule& module, support::Borrowed target, support::Borrowed temporary);
+void remove_stale_temporaries(const support::LoadedModule& module, support::Borrowed target,
+                              support::Borrowed temporary);
 
 } // namespace installer

@@ -55,8 +55,7 @@ Ref estimate_body(const support::LoadedModule& module, const EstimateParameters&
     if (!support::is_true(arguments.already_checked)) {
         support::call(builtin<"print">(module), support::str<"Please wait while calculating the probability ...">());
     }
-    const SimulatorParameters money{arguments.base_unit, arguments.initial_balance, arguments.goal,
-                                    arguments.max_loss};
+    const SimulatorParameters money{arguments.base_unit, arguments.initial_balance, arguments.goal, arguments.max_loss};
     SimulatedSessions own_sessions(module, money);
     Pacer pacer;
     long result = 0;

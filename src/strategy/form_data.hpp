@@ -20,8 +20,8 @@ support::Ref read_data_from_file_body(const support::LoadedModule& module, const
 support::Ref process_quillan_body(const support::LoadedModule& module, const ProcessQuillanParameters& arguments);
 
 inline constexpr support::FunctionDefinition<ReadDataParameters> read_data_from_file{"read_data_from_file",
-                                                                                    &read_data_from_file_body};
+                                                                                     &read_data_from_file_body};
 inline constexpr support::FunctionDefinition<ProcessQuillanParameters> process_quillan{"process_quillan",
-                                                                                      &process_quillan_body};
+                                                                                       &process_quillan_body};
 
 } // namespace strategy

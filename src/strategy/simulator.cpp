@@ -107,9 +107,8 @@ public:
             } catch (const NativeOverflow&) {
             }
         }
-        return ending_of<ObjectArithmetic, MoneyRules::simulated>(objects, originals.base_unit,
-                                                                  originals.initial_balance, originals.goal,
-                                                                  originals.max_loss);
+        return ending_of<ObjectArithmetic, MoneyRules::simulated>(
+            objects, originals.base_unit, originals.initial_balance, originals.goal, originals.max_loss);
     }
 
     // The stake is taken after the draw; nothing changes when the arithmetic throws.

@@ -40,9 +40,8 @@ template <ParameterList Parameters> Parameters bind(const char* function, PyObje
     constexpr std::size_t count = std::size(Parameters::names);
     std::array<Borrowed, count> bound;
     bind(Signature{function, Parameters::names}, positional, keywords, bound);
-    return [&]<std::size_t... Index>(std::index_sequence<Index...>) {
-        return Parameters{bound[Index]...};
-    }(std::make_index_sequence<count>());
+    return [&]<std::size_t... Index>(std::index_sequence<Index...>) { return Parameters{bound[Index]...}; }
+    (std::make_index_sequence<count>());
 }
 
 } // namespace support

@@ -49,7 +49,8 @@ void refuse_table(const LoadedModule& module)
 void refuse_session_that_cannot_end(const LoadedModule& module, const Call& call)
 {
     const Ending ending = ending_of<ObjectArithmetic, MoneyRules::live>(
-        ObjectArithmetic(builtin<"round">(module)), Ref::own(call.base_unit), Ref::own(call.initial_balance), Ref::own(call.goal), Ref::own(call.max_loss));
+        ObjectArithmetic(builtin<"round">(module)), Ref::own(call.base_unit), Ref::own(call.initial_balance),
+        Ref::own(call.goal), Ref::own(call.max_loss));
     strategy::refuse_session_that_cannot_end(ending, refusals);
 }
 

@@ -57,8 +57,8 @@ void save_record(const Session& session, Borrowed result, Borrowed time_taken)
     tavarin::save_balance(session.module, session.spins);
     tavarin::save_balance(session.module, session.balances);
     tavarin::save_data(session.module, support::make_list({date, session.call.casino, str<strategy_name>(),
-                                                           session.base_unit(), session.initial_balance,
-                                                           session.goal, session.balance, result, time_taken}));
+                                                           session.base_unit(), session.initial_balance, session.goal,
+                                                           session.balance, result, time_taken}));
 }
 
 void send_report(const Session& session, Borrowed result, Borrowed time_taken)

@@ -17,8 +17,8 @@ struct SessionParameters {
     support::Borrowed to_addr;
     support::Borrowed version;
     support::Borrowed live_stats;
-    static constexpr const char* names[] = {"casino",   "table",    "currency", "base_unit", "initial_balance", "goal",
-                                            "max_loss", "number",   "to_addr",  "version",   "liveStats"};
+    static constexpr const char* names[] = {"casino",   "table",  "currency", "base_unit", "initial_balance", "goal",
+                                            "max_loss", "number", "to_addr",  "version",   "liveStats"};
 };
 
 support::Ref session_body(const support::LoadedModule& module, const SessionParameters& arguments);
