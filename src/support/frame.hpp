@@ -4,10 +4,12 @@
 // Create step: one interpreter per process; the module object of the process
 // is handed out again on a later import; the import spec's attributes are
 // copied. Exec step: the module body, run once per process and handed its
-// own load, as every call of its functions is: builtins, version check, registration as loaded, captured
-// built-ins, the imports in order, the functions, then whatever else the
-// module's body does. A failed body leaves the module unloaded and takes back
-// its own sys.modules entry, so a later import starts again.
+// own load, as every call of its functions is: builtins, version check,
+// registration as loaded, captured built-ins, the imports in order, the
+// functions, then whatever else the module's body does. A failed body leaves
+// the module unloaded and takes back its own sys.modules entry, so a later
+// import starts again. The frame keeps the load only to hand out the same
+// module again; nothing else finds it but through a call's `self`.
 #pragma once
 
 #include "support/loaded_module.hpp"
