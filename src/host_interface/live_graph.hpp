@@ -8,9 +8,10 @@ namespace host_interface::live_graph {
 using support::Borrowed;
 using support::Ref;
 
-inline Ref create(Borrowed title, Borrowed label, Borrowed icon, Borrowed initial_balance)
+inline Ref create(const support::LoadedModule& module, Borrowed title, Borrowed label, Borrowed icon,
+                  Borrowed initial_balance)
 {
-    return call_host<"Live_Graph", "LiveGraph">(title, label, icon, initial_balance);
+    return call_host<"Live_Graph", "LiveGraph">(module, title, label, icon, initial_balance);
 }
 
 inline void update_graph(Borrowed graph, Borrowed label, Borrowed xs, Borrowed ys, Borrowed stake)

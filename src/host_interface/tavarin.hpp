@@ -1,5 +1,4 @@
 // The host application's main module: table automation, storage, reporting.
-// Every table operation takes the session's casino and table first.
 #pragma once
 
 #include "host_interface/host_call.hpp"
@@ -7,90 +6,85 @@
 namespace host_interface::tavarin {
 
 using support::Borrowed;
+using support::LoadedModule;
 using support::Ref;
 
-inline Ref max_bets(Borrowed casino, Borrowed table) { return call_host<"Tavarin", "max_bets">(casino, table); }
-inline Ref is_light(Borrowed casino, Borrowed table) { return call_host<"Tavarin", "is_light">(casino, table); }
-inline Ref mute(Borrowed casino, Borrowed table) { return call_host<"Tavarin", "mute">(casino, table); }
-inline Ref speak_message() { return call_host<"Tavarin", "speak_message">(); }
-inline Ref can_I_bet(Borrowed casino, Borrowed table) { return call_host<"Tavarin", "can_I_bet">(casino, table); }
+// One table the host plays on, bound once with the module whose call plays
+// it: every table operation takes the casino and the table first.
+class Table {
+public:
+    Table(const LoadedModule& module, Borrowed casino, Borrowed table) noexcept
+        : module_(module), casino_(casino), table_(table)
+    {}
 
-inline Ref bet_time_closed(Borrowed casino, Borrowed table)
+    Ref max_bets() const { return operation<"max_bets">(); }
+    Ref is_light() const { return operation<"is_light">(); }
+    Ref mute() const { return operation<"mute">(); }
+    Ref can_I_bet() const { return operation<"can_I_bet">(); }
+    Ref bet_time_closed() const { return operation<"bet_time_closed">(); }
+    Ref adjust_length_section(Borrowed length) const { return operation<"adjust_length_section">(length); }
+    Ref chat_opened() const { return operation<"chat_opened">(); }
+    Ref click_at_chat() const { return operation<"click_at_chat">(); }
+    Ref write_on_chat() const { return operation<"write_on_chat">(); }
+
+    Ref scan_data(Borrowed currency, Borrowed balance, Borrowed initial_balance, Borrowed version,
+                  Borrowed number) const
+    {
+        return operation<"scan_data">(currency, balance, initial_balance, version, number);
+    }
+
+    Ref detect_dealer() const { return operation<"detect_dealer">(); }
+    Ref result_check(Borrowed one) const { return operation<"result_check">(one); }
+
+    Ref find_best_combination(Borrowed currency, Borrowed stake_per_number, Borrowed version) const
+    {
+        return operation<"find_best_combination">(currency, stake_per_number, version);
+    }
+
+    Ref click_at_base_unit(Borrowed currency, Borrowed chip_value, Borrowed balance, Borrowed initial_balance,
+                           Borrowed version) const
+    {
+        return operation<"click_at_base_unit">(currency, chip_value, balance, initial_balance, version);
+    }
+
+    Ref click_on_the_wheel(Borrowed number) const { return operation<"click_on_the_wheel">(number); }
+    Ref click_on_number(Borrowed number) const { return operation<"click_on_number">(number); }
+
+    // The session report: eleven arguments by position and the sender by keyword.
+    Ref send_email(Borrowed to_addr, Borrowed result, Borrowed currency, Borrowed base_unit, Borrowed initial_balance,
+                   Borrowed balance, Borrowed goal, Borrowed total_time, Borrowed strategy_name,
+                   Borrowed from_addr) const
+    {
+        return support::call_with_keyword(host_operation<"Tavarin", "send_email">(module_), support::str<"from_addr">(),
+                                          from_addr, casino_, table_, to_addr, result, currency, base_unit,
+                                          initial_balance, balance, goal, total_time, strategy_name);
+    }
+
+    Ref get_base_units(Borrowed currency) const { return operation<"get_base_units">(currency); }
+
+private:
+    template <support::Literal Operation, class... Arguments> Ref operation(const Arguments&... arguments) const
+    {
+        return call_host<"Tavarin", Operation>(module_, casino_, table_, arguments...);
+    }
+
+    const LoadedModule& module_;
+    Borrowed casino_; // the call that binds the table keeps both alive
+    Borrowed table_;
+};
+
+inline Ref speak_message(const LoadedModule& module) { return call_host<"Tavarin", "speak_message">(module); }
+inline Ref format_time(const LoadedModule& module, Borrowed seconds)
 {
-    return call_host<"Tavarin", "bet_time_closed">(casino, table);
+    return call_host<"Tavarin", "format_time">(module, seconds);
 }
-
-inline Ref adjust_length_section(Borrowed casino, Borrowed table, Borrowed length)
+inline Ref save_balance(const LoadedModule& module, Borrowed values)
 {
-    return call_host<"Tavarin", "adjust_length_section">(casino, table, length);
+    return call_host<"Tavarin", "save_balance">(module, values);
 }
-
-inline Ref chat_opened(Borrowed casino, Borrowed table) { return call_host<"Tavarin", "chat_opened">(casino, table); }
-inline Ref click_at_chat(Borrowed casino, Borrowed table)
+inline Ref save_data(const LoadedModule& module, Borrowed record)
 {
-    return call_host<"Tavarin", "click_at_chat">(casino, table);
-}
-inline Ref write_on_chat(Borrowed casino, Borrowed table)
-{
-    return call_host<"Tavarin", "write_on_chat">(casino, table);
-}
-
-inline Ref scan_data(Borrowed casino, Borrowed table, Borrowed currency, Borrowed balance, Borrowed initial_balance,
-                     Borrowed version, Borrowed number)
-{
-    return call_host<"Tavarin", "scan_data">(casino, table, currency, balance, initial_balance, version, number);
-}
-
-inline Ref detect_dealer(Borrowed casino, Borrowed table)
-{
-    return call_host<"Tavarin", "detect_dealer">(casino, table);
-}
-
-inline Ref result_check(Borrowed casino, Borrowed table, Borrowed one)
-{
-    return call_host<"Tavarin", "result_check">(casino, table, one);
-}
-
-inline Ref find_best_combination(Borrowed casino, Borrowed table, Borrowed currency, Borrowed stake_per_number,
-                                 Borrowed version)
-{
-    return call_host<"Tavarin", "find_best_combination">(casino, table, currency, stake_per_number, version);
-}
-
-inline Ref click_at_base_unit(Borrowed casino, Borrowed table, Borrowed currency, Borrowed chip_value, Borrowed balance,
-                              Borrowed initial_balance, Borrowed version)
-{
-    return call_host<"Tavarin", "click_at_base_unit">(casino, table, currency, chip_value, balance, initial_balance,
-                                                      version);
-}
-
-inline Ref click_on_the_wheel(Borrowed casino, Borrowed table, Borrowed number)
-{
-    return call_host<"Tavarin", "click_on_the_wheel">(casino, table, number);
-}
-
-inline Ref click_on_number(Borrowed casino, Borrowed table, Borrowed number)
-{
-    return call_host<"Tavarin", "click_on_number">(casino, table, number);
-}
-
-inline Ref format_time(Borrowed seconds) { return call_host<"Tavarin", "format_time">(seconds); }
-inline Ref save_balance(Borrowed values) { return call_host<"Tavarin", "save_balance">(values); }
-inline Ref save_data(Borrowed record) { return call_host<"Tavarin", "save_data">(record); }
-
-// The session report: eleven arguments by position and the sender by keyword.
-inline Ref send_email(Borrowed casino, Borrowed table, Borrowed to_addr, Borrowed result, Borrowed currency,
-                      Borrowed base_unit, Borrowed initial_balance, Borrowed balance, Borrowed goal,
-                      Borrowed total_time, Borrowed strategy_name, Borrowed from_addr)
-{
-    return support::call_with_keyword(host_operation<"Tavarin", "send_email">(), support::str<"from_addr">(), from_addr,
-                                      casino, table, to_addr, result, currency, base_unit, initial_balance, balance,
-                                      goal, total_time, strategy_name);
-}
-
-inline Ref get_base_units(Borrowed casino, Borrowed table, Borrowed currency)
-{
-    return call_host<"Tavarin", "get_base_units">(casino, table, currency);
+    return call_host<"Tavarin", "save_data">(module, record);
 }
 
 } // namespace host_interface::tavarin

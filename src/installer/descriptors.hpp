@@ -5,6 +5,7 @@
 
 #include "installer/failures.hpp"
 #include "support/error.hpp"
+#include "support/loaded_module.hpp"
 #include "support/ref.hpp"
 
 #include <initializer_list>
@@ -13,38 +14,41 @@ namespace installer {
 
 // The flags of os.open named, those the platform lacks left out (O_NOFOLLOW,
 // O_NONBLOCK on Windows, O_BINARY elsewhere).
-support::Ref open_flags(std::initializer_list<support::Borrowed> names);
+support::Ref open_flags(const support::LoadedModule& module, std::initializer_list<support::Borrowed> names);
 
 // A descriptor of the file at `target` that is the one `page_status` describes
 // and a regular file, opened with `access` (a flag's name) and without
 // following a link or waiting for a FIFO's other end; an OSError naming
 // `target` otherwise.
-support::Ref open_page(support::Borrowed target, support::Borrowed access, support::Borrowed page_status);
+support::Ref open_page(const support::LoadedModule& module, support::Borrowed target, support::Borrowed access,
+                       support::Borrowed page_status);
 
-void close_descriptor(support::Borrowed descriptor);
+void close_descriptor(const support::LoadedModule& module, support::Borrowed descriptor);
 
 // Runs `block`; the descriptor is closed should it fail, and stays open
 // otherwise.
-template <class Block> void closing_on_failure(support::Borrowed descriptor, Block&& block)
+template <class Block>
+void closing_on_failure(const support::LoadedModule& module, support::Borrowed descriptor, Block&& block)
 {
     try {
         block();
     } catch (const support::PythonError&) {
-        clean_up_after_failure([&] { close_descriptor(descriptor); });
+        clean_up_after_failure([&] { close_descriptor(module, descriptor); });
         throw;
     }
 }
 
 // Runs `block`, then closes `descriptor` however it ended.
-template <class Block> void with_descriptor(support::Borrowed descriptor, Block&& block)
+template <class Block>
+void with_descriptor(const support::LoadedModule& module, support::Borrowed descriptor, Block&& block)
 {
-    closing_on_failure(descriptor, block);
-    close_descriptor(descriptor);
+    closing_on_failure(module, descriptor, block);
+    close_descriptor(module, descriptor);
 }
 
 // The texts in `lines` written at the descriptor's position in text mode, as
 // the captured `open` writes (default encoding, platform line separator), and
 // on the disk when it returns.
-void write_text(support::Borrowed descriptor, support::Borrowed lines);
+void write_text(const support::LoadedModule& module, support::Borrowed descriptor, support::Borrowed lines);
 
 } // namespace installer

@@ -1,12 +1,14 @@
 #include "installer/file_status.hpp"
 
-#include "installer/frame.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
+#include "support/module_names.hpp"
 
 namespace installer {
+
+using support::os;
 
 using support::attribute;
 using support::Borrowed;
@@ -41,9 +43,9 @@ void require_regular_file(Borrowed status, Borrowed path)
     }
 }
 
-Ref regular_file_status(Borrowed path)
+Ref regular_file_status(const support::LoadedModule& module, Borrowed path)
 {
-    Ref status = support::call_method(os(), str<"stat">(), path);
+    Ref status = support::call_method(os(module), str<"stat">(), path);
     require_regular_file(status, path);
     return status;
 }

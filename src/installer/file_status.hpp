@@ -1,6 +1,7 @@
 // What the installer asks of a file's status (an os.stat_result).
 #pragma once
 
+#include "support/loaded_module.hpp"
 #include "support/ref.hpp"
 
 namespace installer {
@@ -15,6 +16,6 @@ bool same_file(support::Borrowed status, support::Borrowed other);
 void require_regular_file(support::Borrowed status, support::Borrowed path);
 
 // The status of the file at `path`, links followed, when it is a regular file.
-support::Ref regular_file_status(support::Borrowed path);
+support::Ref regular_file_status(const support::LoadedModule& module, support::Borrowed path);
 
 } // namespace installer

@@ -1,5 +1,4 @@
-// The frame that loads the Add_strategy_Quillan module; its steps reach `os`
-// and `os.path` through the module that runs now.
+// The frame that loads the Add_strategy_Quillan module: its functions belong to it.
 #pragma once
 
 #include "support/frame.hpp"
@@ -7,8 +6,5 @@
 namespace installer {
 
 extern support::ModuleFrame frame;
-
-using support::os;
-using support::os_path;
 
 } // namespace installer

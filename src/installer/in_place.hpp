@@ -1,6 +1,7 @@
 // Writing the page in place, through one descriptor of the page itself.
 #pragma once
 
+#include "support/loaded_module.hpp"
 #include "support/ref.hpp"
 
 namespace installer {
@@ -8,6 +9,7 @@ namespace installer {
 // Empties the file at `target` (the one `page_status` describes) and writes
 // `new_lines` into it. Should that fail, the bytes it held before go back;
 // the first failure is the one reported.
-void write_in_place(support::Borrowed target, support::Borrowed new_lines, support::Borrowed page_status);
+void write_in_place(const support::LoadedModule& module, support::Borrowed target, support::Borrowed new_lines,
+                    support::Borrowed page_status);
 
 } // namespace installer

@@ -1,5 +1,6 @@
 #include "installer/insertion.hpp"
 
+#include "installer/builtins.hpp"
 #include "installer/file_status.hpp"
 #include "installer/reading.hpp"
 #include "installer/rewrite.hpp"
@@ -42,9 +43,9 @@ Py_ssize_t lines_copied(Placement placement)
 
 using support::append;
 
-Ref read_lines(Borrowed file_path)
+Ref read_lines(const support::LoadedModule& module, Borrowed file_path)
 {
-    const Ref lines = read_and_close(open_for_reading(file_path), str<"readlines">());
+    const Ref lines = read_and_close(open_for_reading(module, file_path), str<"readlines">());
     return check(PySequence_List(lines.get()));
 }
 
@@ -105,57 +106,59 @@ Ref with_insertion(Placement placement, Borrowed lines, Borrowed code_to_add, Bo
     return found ? new_lines : Ref();
 }
 
-void print(Borrowed message) { support::call(support::captured_builtin("print"), message); }
+void print(const support::LoadedModule& module, Borrowed message) { support::call(builtin<"print">(module), message); }
 
-void insert(Placement placement, Borrowed file_path, Borrowed code_to_add, Borrowed target_line)
+void insert(const support::LoadedModule& module, Placement placement, const InsertionParameters& arguments)
 {
     // Taken before the read: the text goes back only into the file it came from.
-    const Ref page_status = regular_file_status(file_path);
-    const Ref lines = read_lines(file_path);
-    const Ref new_lines = with_insertion(placement, lines, code_to_add, target_line);
+    const Ref page_status = regular_file_status(module, arguments.file_path);
+    const Ref lines = read_lines(module, arguments.file_path);
+    const Ref new_lines = with_insertion(placement, lines, arguments.code_to_add, arguments.target_line);
     if (!new_lines) {
-        print(check(PyUnicode_FromFormat("Target line '%S' not found in file. Code not added.", target_line.get())));
+        print(module, check(PyUnicode_FromFormat("Target line '%S' not found in file. Code not added.",
+                                                 arguments.target_line.get())));
         return;
     }
-    rewrite(file_path, new_lines, page_status);
+    rewrite(module, arguments.file_path, new_lines, page_status);
 }
 
 // Ordinary errors are reported as one line and end the call; interrupts and
 // requests to exit go on to the caller.
-void report_ordinary_error()
+void report_ordinary_error(const support::LoadedModule& module)
 {
     if (PyErr_ExceptionMatches(PyExc_Exception) == 0) {
         support::throw_python_error();
     }
     const Ref error = Ref::steal(PyErr_GetRaisedException());
-    print(check(PyUnicode_FromFormat("An error occurred: %S", error.get())));
+    print(module, check(PyUnicode_FromFormat("An error occurred: %S", error.get())));
 }
 
-Ref insert_reporting_errors(Placement placement, support::Arguments arguments)
+Ref insert_reporting_errors(const support::LoadedModule& module, Placement placement,
+                            const InsertionParameters& arguments)
 {
     try {
-        insert(placement, arguments[0], arguments[1], arguments[2]);
+        insert(module, placement, arguments);
     } catch (const support::PythonError&) {
-        report_ordinary_error();
+        report_ordinary_error(module);
     }
     return Ref::own(Py_None);
 }
 
 } // namespace
 
-Ref add_code_after_line_body(support::Arguments arguments)
+Ref add_code_after_line_body(const support::LoadedModule& module, const InsertionParameters& arguments)
 {
-    return insert_reporting_errors(Placement::joined_to_anchor, arguments);
+    return insert_reporting_errors(module, Placement::joined_to_anchor, arguments);
 }
 
-Ref add_code_after_two_lines_body(support::Arguments arguments)
+Ref add_code_after_two_lines_body(const support::LoadedModule& module, const InsertionParameters& arguments)
 {
-    return insert_reporting_errors(Placement::after_next_line, arguments);
+    return insert_reporting_errors(module, Placement::after_next_line, arguments);
 }
 
-Ref add_code_after_three_lines_body(support::Arguments arguments)
+Ref add_code_after_three_lines_body(const support::LoadedModule& module, const InsertionParameters& arguments)
 {
-    return insert_reporting_errors(Placement::after_next_three_lines, arguments);
+    return insert_reporting_errors(module, Placement::after_next_three_lines, arguments);
 }
 
 } // namespace installer

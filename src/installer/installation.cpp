@@ -2,15 +2,17 @@
 
 #include "installer/failures.hpp"
 #include "installer/fragments.hpp"
-#include "installer/frame.hpp"
 #include "installer/page_lock.hpp"
 #include "installer/reading.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
+#include "support/module_names.hpp"
 
 namespace installer {
+
+using support::os_path;
 
 namespace {
 
@@ -20,48 +22,51 @@ using support::global;
 using support::Ref;
 using support::str;
 
-void bind(Borrowed name, Borrowed value)
+void bind(const support::LoadedModule& module, Borrowed name, Borrowed value)
 {
-    support::check_status(PyDict_SetItem(support::current_module().globals().get(), name.get(), value.get()));
+    support::check_status(PyDict_SetItem(module.globals().get(), name.get(), value.get()));
 }
 
-void bind_fragments()
+void bind_fragments(const support::LoadedModule& module)
 {
-    bind(str<"code1">(), str<fragments::option>());
-    bind(str<"code2">(), str<fragments::container>());
-    bind(str<"code3">(), str<fragments::call>());
-    bind(str<"code4">(), str<fragments::function>());
+    bind(module, str<"code1">(), str<fragments::option>());
+    bind(module, str<"code2">(), str<fragments::container>());
+    bind(module, str<"code3">(), str<fragments::call>());
+    bind(module, str<"code4">(), str<fragments::function>());
 }
 
 // A frozen host unpacks its files into the folder it names in sys; an
 // unfrozen one keeps them beside this module.
-Ref base_path()
+Ref base_path(const support::LoadedModule& module)
 {
-    const Ref module_file = call_method(os_path(), str<"abspath">(), global<"__file__">());
-    Ref folder = call_method(os_path(), str<"dirname">(), module_file);
-    Ref frozen = support::attribute_if_present(global<"sys">(), str<"_MEIPASS">());
+    const Ref module_file = call_method(os_path(module), str<"abspath">(), global<"__file__">(module));
+    Ref folder = call_method(os_path(module), str<"dirname">(), module_file);
+    Ref frozen = support::attribute_if_present(global<"sys">(module), str<"_MEIPASS">());
     return frozen ? frozen : folder;
 }
 
-Ref joined(Borrowed folder, Borrowed name) { return call_method(os_path(), str<"join">(), folder, name); }
+Ref joined(const support::LoadedModule& module, Borrowed folder, Borrowed name)
+{
+    return call_method(os_path(module), str<"join">(), folder, name);
+}
 
 // Without a readable page there is nothing to install into: the error fails
 // the import.
-void read_page(Borrowed page)
+void read_page(const support::LoadedModule& module, Borrowed page)
 {
-    const Ref file = open_regular_for_reading(page);
-    bind(str<"file">(), file);
-    bind(str<"content">(), read_and_close(file, str<"read">()));
+    const Ref file = open_regular_for_reading(module, page);
+    bind(module, str<"file">(), file);
+    bind(module, str<"content">(), read_and_close(file, str<"read">()));
 }
 
 // Read as the insertion would read it, so that a page written back with
 // other line ends still counts as holding the fragment. A file that cannot be
 // read goes on to the insertion, which reports why.
-bool holds(Borrowed path, Borrowed fragment)
+bool holds(const support::LoadedModule& module, Borrowed path, Borrowed fragment)
 {
     bool held = false;
     succeeds(PyExc_Exception, [&] {
-        held = support::contains(read_and_close(open_regular_for_reading(path), str<"read">()), fragment);
+        held = support::contains(read_and_close(open_regular_for_reading(module, path), str<"read">()), fragment);
     });
     return held;
 }
@@ -70,42 +75,42 @@ bool holds(Borrowed path, Borrowed fragment)
 // that is already there would repeat element ids and listeners. The look and
 // the insertion are one turn: another installation running meanwhile must
 // not find the page without the fragment and insert it as well.
-void insert_unless_present(Borrowed insertion, Borrowed path, Borrowed fragment, Borrowed anchor)
+void insert_unless_present(const support::LoadedModule& module, Borrowed insertion, Borrowed path, Borrowed fragment,
+                           Borrowed anchor)
 {
-    with_page_locked(path, [&] {
-        if (!holds(path, fragment)) {
+    with_page_locked(module, path, [&] {
+        if (!holds(module, path, fragment)) {
             support::call(insertion, path, fragment, anchor);
         }
     });
 }
 
-void insert_fragments(Borrowed page, Borrowed script)
+void insert_fragments(const support::LoadedModule& module, Borrowed page, Borrowed script)
 {
-    insert_unless_present(global<"add_code_after_line">(), page, str<fragments::option>(),
+    insert_unless_present(module, global<"add_code_after_line">(module), page, str<fragments::option>(),
                           str<fragments::option_anchor>());
-    insert_unless_present(global<"add_code_after_two_lines">(), page, str<fragments::container>(),
+    insert_unless_present(module, global<"add_code_after_two_lines">(module), page, str<fragments::container>(),
                           str<fragments::container_anchor>());
-    insert_unless_present(global<"add_code_after_line">(), script, str<fragments::call>(),
+    insert_unless_present(module, global<"add_code_after_line">(module), script, str<fragments::call>(),
                           str<fragments::call_anchor>());
-    insert_unless_present(global<"add_code_after_three_lines">(), script, str<fragments::function>(),
+    insert_unless_present(module, global<"add_code_after_three_lines">(module), script, str<fragments::function>(),
                           str<fragments::function_anchor>());
 }
 
 } // namespace
 
-// The module being loaded is the current one while its body runs: the steps
-// reach its namespace through it.
-void install()
+// The module's body runs on its own load: the steps reach its namespace through it.
+void install(const support::LoadedModule& module)
 {
-    bind_fragments();
-    const Ref folder = base_path();
-    bind(str<"base_path">(), folder);
-    const Ref page = joined(folder, str<"index.html">());
-    bind(str<"file_path_html">(), page);
-    const Ref script = joined(folder, str<"scripts.js">());
-    bind(str<"file_path_js">(), script);
-    read_page(page);
-    insert_fragments(page, script);
+    bind_fragments(module);
+    const Ref folder = base_path(module);
+    bind(module, str<"base_path">(), folder);
+    const Ref page = joined(module, folder, str<"index.html">());
+    bind(module, str<"file_path_html">(), page);
+    const Ref script = joined(module, folder, str<"scripts.js">());
+    bind(module, str<"file_path_js">(), script);
+    read_page(module, page);
+    insert_fragments(module, page, script);
 }
 
 } // namespace installer

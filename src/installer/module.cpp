@@ -1,16 +1,16 @@
 // The Add_strategy_Quillan module: importing it installs the strategy into
 // the host's front end.
+#include "installer/builtins.hpp"
 #include "installer/frame.hpp"
 #include "installer/insertion.hpp"
 #include "installer/installation.hpp"
+#include "support/method.hpp"
 
 namespace installer {
 
 namespace {
 
 using support::method_definition;
-
-constexpr const char* captured_builtins[] = {"open", "print", "enumerate"};
 
 constexpr support::Import imports[] = {
     {"os", "os"},

@@ -6,27 +6,28 @@
 
 #include "installer/failures.hpp"
 #include "support/error.hpp"
+#include "support/loaded_module.hpp"
 #include "support/ref.hpp"
 
 namespace installer {
 
 // A lock on the page at `path` that no other installation holds; an empty
 // reference when the page cannot be opened, which its insertion then reports.
-support::Ref lock_page(support::Borrowed path);
+support::Ref lock_page(const support::LoadedModule& module, support::Borrowed path);
 
-void unlock_page(support::Borrowed lock);
+void unlock_page(const support::LoadedModule& module, support::Borrowed lock);
 
 // Runs `step` while this installation holds the page at `path`.
-template <class Step> void with_page_locked(support::Borrowed path, Step&& step)
+template <class Step> void with_page_locked(const support::LoadedModule& module, support::Borrowed path, Step&& step)
 {
-    const support::Ref lock = lock_page(path);
+    const support::Ref lock = lock_page(module, path);
     try {
         step();
     } catch (const support::PythonError&) {
-        clean_up_after_failure([&] { unlock_page(lock); });
+        clean_up_after_failure([&] { unlock_page(module, lock); });
         throw;
     }
-    unlock_page(lock);
+    unlock_page(module, lock);
 }
 
 } // namespace installer

@@ -15,18 +15,21 @@
 
 #include "installer/descriptors.hpp"
 #include "installer/failures.hpp"
-#include "installer/frame.hpp"
 #include "installer/in_place.hpp"
 #include "installer/temporaries.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
+#include "support/module_names.hpp"
 #include "support/numbers.hpp"
 
 #include <cerrno>
 
 namespace installer {
+
+using support::os;
+using support::os_path;
 
 namespace {
 
@@ -41,15 +44,15 @@ using support::str;
 // A trial open for writing, without truncating, fails wherever writing the
 // file in place would have failed (a read-only file, a read-only file system),
 // with the same error; the rename alone would not be stopped by either.
-void check_writable(Borrowed target, Borrowed page_status)
+void check_writable(const support::LoadedModule& module, Borrowed target, Borrowed page_status)
 {
-    close_descriptor(open_page(target, str<"O_WRONLY">(), page_status));
+    close_descriptor(module, open_page(module, target, str<"O_WRONLY">(), page_status));
 }
 
 // The file itself, not a symbolic link to it: the link must stay a link.
-Ref resolved(Borrowed file_path)
+Ref resolved(const support::LoadedModule& module, Borrowed file_path)
 {
-    return call_method(os(), str<"fsdecode">(), call_method(os_path(), str<"realpath">(), file_path));
+    return call_method(os(module), str<"fsdecode">(), call_method(os_path(module), str<"realpath">(), file_path));
 }
 
 long long integer(Borrowed status, Borrowed field)
@@ -64,12 +67,12 @@ long long integer(Borrowed status, Borrowed field)
 // Writable by a user other than the page's owner: through its group or
 // everyone, or as its owner (root aside, who may write anything anyway).
 // Without owners (Windows) no user can get at another's names this way.
-bool folder_shared(Borrowed target, Borrowed page_status)
+bool folder_shared(const support::LoadedModule& module, Borrowed target, Borrowed page_status)
 {
-    if (!support::attribute_if_present(os(), str<"fchown">())) {
+    if (!support::attribute_if_present(os(module), str<"fchown">())) {
         return false;
     }
-    const Ref folder = call_method(os(), str<"stat">(), call_method(os_path(), str<"dirname">(), target));
+    const Ref folder = call_method(os(module), str<"stat">(), call_method(os_path(module), str<"dirname">(), target));
     const long long owner = integer(folder, str<"st_uid">());
     constexpr long long group_or_others_write = 0022;
     return (integer(folder, str<"st_mode">()) & group_or_others_write) != 0 ||
@@ -94,38 +97,39 @@ bool same_owner(Borrowed status, Borrowed other)
 // owner, or not a member of the page's group): then only the page itself
 // keeps them. Where the platform has neither call, a new file has no owner
 // or mode to differ by.
-bool took_owner_and_mode(Borrowed descriptor, Borrowed page_status)
+bool took_owner_and_mode(const support::LoadedModule& module, Borrowed descriptor, Borrowed page_status)
 {
     return succeeds(PyExc_OSError, [&] {
-        if (support::attribute_if_present(os(), str<"fchown">()) &&
-            !same_owner(page_status, call_method(os(), str<"fstat">(), descriptor))) {
-            call_method(os(), str<"fchown">(), descriptor, attribute(page_status, str<"st_uid">()),
+        if (support::attribute_if_present(os(module), str<"fchown">()) &&
+            !same_owner(page_status, call_method(os(module), str<"fstat">(), descriptor))) {
+            call_method(os(module), str<"fchown">(), descriptor, attribute(page_status, str<"st_uid">()),
                         attribute(page_status, str<"st_gid">()));
         }
-        if (support::attribute_if_present(os(), str<"fchmod">())) {
-            call_method(os(), str<"fchmod">(), descriptor, permission_bits(page_status));
+        if (support::attribute_if_present(os(module), str<"fchmod">())) {
+            call_method(os(module), str<"fchmod">(), descriptor, permission_bits(page_status));
         }
     });
 }
 
 // "Exclusive" creates the file or fails: nothing that is already there, a
 // link above all, is opened.
-Ref create_exclusively(Borrowed temporary)
+Ref create_exclusively(const support::LoadedModule& module, Borrowed temporary)
 {
-    const Ref flags =
-        open_flags({str<"O_WRONLY">(), str<"O_CREAT">(), str<"O_EXCL">(), str<"O_NOFOLLOW">(), str<"O_BINARY">()});
-    return call_method(os(), str<"open">(), temporary, flags, make_int(0600));
+    const Ref flags = open_flags(
+        module, {str<"O_WRONLY">(), str<"O_CREAT">(), str<"O_EXCL">(), str<"O_NOFOLLOW">(), str<"O_BINARY">()});
+    return call_method(os(module), str<"open">(), temporary, flags, make_int(0600));
 }
 
 // The temporary written whole, with the page's owner and mode; false when it
 // cannot have them.
-bool written_as_page(Borrowed target, Borrowed temporary, Borrowed descriptor, Borrowed new_lines, Borrowed page_status)
+bool written_as_page(const support::LoadedModule& module, Borrowed target, Borrowed temporary, Borrowed descriptor,
+                     Borrowed new_lines, Borrowed page_status)
 {
     bool written = false;
-    with_descriptor(descriptor, [&] {
-        if (took_owner_and_mode(descriptor, page_status)) {
-            remove_stale_temporaries(target, temporary);
-            write_text(descriptor, new_lines);
+    with_descriptor(module, descriptor, [&] {
+        if (took_owner_and_mode(module, descriptor, page_status)) {
+            remove_stale_temporaries(module, target, temporary);
+            write_text(module, descriptor, new_lines);
             written = true;
         }
     });
@@ -135,32 +139,33 @@ bool written_as_page(Borrowed target, Borrowed temporary, Borrowed descriptor, B
 // A page that is a mount point of its own, a folder on another file system,
 // another user's page in a folder with the sticky bit: the page stays where
 // it is and can only be written in place.
-bool cannot_take_place_of(Borrowed temporary, Borrowed target)
+bool cannot_take_place_of(const support::LoadedModule& module, Borrowed temporary, Borrowed target)
 {
     return !succeeds_unless_os_error({EBUSY, EXDEV, EPERM},
-                                     [&] { call_method(os(), str<"replace">(), temporary, target); });
+                                     [&] { call_method(os(module), str<"replace">(), temporary, target); });
 }
 
-void remove(Borrowed path) { call_method(os(), str<"remove">(), path); }
+void remove(const support::LoadedModule& module, Borrowed path) { call_method(os(module), str<"remove">(), path); }
 
 // The page replaced by a new file beside it that holds `new_lines`; false,
 // with nothing changed, when no file with the page's owner and mode can be
 // made there or it cannot take the page's place.
-bool replace_by_new_file(Borrowed target, Borrowed temporary, Borrowed new_lines, Borrowed page_status)
+bool replace_by_new_file(const support::LoadedModule& module, Borrowed target, Borrowed temporary, Borrowed new_lines,
+                         Borrowed page_status)
 {
     Ref descriptor;
-    if (!succeeds(PyExc_OSError, [&] { descriptor = create_exclusively(temporary); })) {
+    if (!succeeds(PyExc_OSError, [&] { descriptor = create_exclusively(module, temporary); })) {
         return false;
     }
     try {
-        if (written_as_page(target, temporary, descriptor, new_lines, page_status) &&
-            !cannot_take_place_of(temporary, target)) {
+        if (written_as_page(module, target, temporary, descriptor, new_lines, page_status) &&
+            !cannot_take_place_of(module, temporary, target)) {
             return true;
         }
-        remove(temporary);
+        remove(module, temporary);
         return false;
     } catch (const support::PythonError&) {
-        clean_up_after_failure([&] { remove(temporary); });
+        clean_up_after_failure([&] { remove(module, temporary); });
         throw;
     }
 }
@@ -190,14 +195,15 @@ Ref about(Borrowed error, Borrowed path)
 
 } // namespace
 
-void rewrite(Borrowed file_path, Borrowed new_lines, Borrowed page_status)
+void rewrite(const support::LoadedModule& module, Borrowed file_path, Borrowed new_lines, Borrowed page_status)
 {
-    const Ref target = resolved(file_path);
-    const Ref temporary = temporary_path(target);
+    const Ref target = resolved(module, file_path);
+    const Ref temporary = temporary_path(module, target);
     try {
-        check_writable(target, page_status);
-        if (folder_shared(target, page_status) || !replace_by_new_file(target, temporary, new_lines, page_status)) {
-            write_in_place(target, new_lines, page_status);
+        check_writable(module, target, page_status);
+        if (folder_shared(module, target, page_status) ||
+            !replace_by_new_file(module, target, temporary, new_lines, page_status)) {
+            write_in_place(module, target, new_lines, page_status);
         }
     } catch (const support::PythonError&) {
         rethrow_naming_page(file_path, target, temporary);

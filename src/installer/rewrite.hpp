@@ -1,6 +1,7 @@
 // Writing a file anew without ever leaving it half-written.
 #pragma once
 
+#include "support/loaded_module.hpp"
 #include "support/ref.hpp"
 
 namespace installer {
@@ -10,6 +11,7 @@ namespace installer {
 // after the other in text mode. Either the file holds the whole new text or,
 // when anything fails, its old text; its owner, group and permission bits
 // stay the same. Nothing else is touched but a temporary of this call's own.
-void rewrite(support::Borrowed file_path, support::Borrowed new_lines, support::Borrowed page_status);
+void rewrite(const support::LoadedModule& module, support::Borrowed file_path, support::Borrowed new_lines,
+             support::Borrowed page_status);
 
 } // namespace installer

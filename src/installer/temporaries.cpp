@@ -3,15 +3,18 @@
 #include "installer/temporaries.hpp"
 
 #include "installer/failures.hpp"
-#include "installer/frame.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
 #include "support/iteration.hpp"
+#include "support/module_names.hpp"
 #include "support/numbers.hpp"
 
 namespace installer {
+
+using support::os;
+using support::os_path;
 
 namespace {
 
@@ -28,12 +31,15 @@ constexpr long long token_bytes = 6;
 // for ten minutes was left by a run that was killed before it could remove it.
 constexpr long long stale_after_seconds = 600;
 
-Ref folder_of(Borrowed path) { return call_method(os_path(), str<"dirname">(), path); }
+Ref folder_of(const support::LoadedModule& module, Borrowed path)
+{
+    return call_method(os_path(module), str<"dirname">(), path);
+}
 
 // ".index.html.": how the names of the page's temporaries begin.
-Ref temporary_prefix(Borrowed target)
+Ref temporary_prefix(const support::LoadedModule& module, Borrowed target)
 {
-    return check(PyUnicode_FromFormat(".%S.", call_method(os_path(), str<"basename">(), target).get()));
+    return check(PyUnicode_FromFormat(".%S.", call_method(os_path(module), str<"basename">(), target).get()));
 }
 
 bool is_hex_digit(Py_UCS4 character)
@@ -72,48 +78,52 @@ bool is_temporary_name(Borrowed name, Borrowed prefix)
     return true;
 }
 
-Ref modified(Borrowed path) { return support::attribute(call_method(os(), str<"lstat">(), path), str<"st_mtime">()); }
+Ref modified(const support::LoadedModule& module, Borrowed path)
+{
+    return support::attribute(call_method(os(module), str<"lstat">(), path), str<"st_mtime">());
+}
 
 // One that cannot be looked at or removed (gone already, not ours to remove)
 // stays for a later run.
-void remove_if_stale(Borrowed path, Borrowed written_before)
+void remove_if_stale(const support::LoadedModule& module, Borrowed path, Borrowed written_before)
 {
     succeeds(PyExc_OSError, [&] {
-        if (support::compares(modified(path), Py_LT, written_before)) {
-            call_method(os(), str<"remove">(), path);
+        if (support::compares(modified(module, path), Py_LT, written_before)) {
+            call_method(os(module), str<"remove">(), path);
         }
     });
 }
 
 } // namespace
 
-Ref temporary_path(Borrowed target)
+Ref temporary_path(const support::LoadedModule& module, Borrowed target)
 {
-    const Ref token = call_method(call_method(os(), str<"urandom">(), support::make_int(token_bytes)), str<"hex">());
-    const Ref name = check(PyUnicode_FromFormat("%S%S.tmp", temporary_prefix(target).get(), token.get()));
-    return call_method(os_path(), str<"join">(), folder_of(target), name);
+    const Ref token =
+        call_method(call_method(os(module), str<"urandom">(), support::make_int(token_bytes)), str<"hex">());
+    const Ref name = check(PyUnicode_FromFormat("%S%S.tmp", temporary_prefix(module, target).get(), token.get()));
+    return call_method(os_path(module), str<"join">(), folder_of(module, target), name);
 }
 
 // Their age is told by the file system's own clock, through the temporary
 // this run has just made, so that a folder shared from another machine is
 // judged right too.
-void remove_stale_temporaries(Borrowed target, Borrowed temporary)
+void remove_stale_temporaries(const support::LoadedModule& module, Borrowed target, Borrowed temporary)
 {
-    const Ref folder = folder_of(target);
-    const Ref prefix = temporary_prefix(target);
+    const Ref folder = folder_of(module, target);
+    const Ref prefix = temporary_prefix(module, target);
     Ref written_before;
     Ref names;
     if (!succeeds(PyExc_OSError, [&] {
-            written_before =
-                check(PyNumber_Subtract(modified(temporary).get(), support::make_int(stale_after_seconds).get()));
-            names = call_method(os(), str<"listdir">(), folder);
+            written_before = check(
+                PyNumber_Subtract(modified(module, temporary).get(), support::make_int(stale_after_seconds).get()));
+            names = call_method(os(module), str<"listdir">(), folder);
         })) {
         return;
     }
     const Ref iterator = support::iterator_of(names);
     while (const Ref name = support::next_item(iterator)) {
         if (is_temporary_name(name, prefix)) {
-            remove_if_stale(call_method(os_path(), str<"join">(), folder, name), written_before);
+            remove_if_stale(module, call_method(os_path(module), str<"join">(), folder, name), written_before);
         }
     }
 }

@@ -16,7 +16,6 @@
 #include "support/comparison.hpp"
 #include "support/compiler.hpp"
 #include "support/error.hpp"
-#include "support/frame.hpp"
 #include "support/numbers.hpp"
 
 #include <cstdint>
@@ -98,11 +97,17 @@ struct FloatArithmetic {
     static support::Ref to_object(std::int64_t value) { return support::make_int(value); }
 };
 
-struct ObjectArithmetic {
+// Its cent rounding calls the built-in round that the module took at load, so
+// it is made from the module of the call it computes for; the other forms'
+// operations are all static.
+class ObjectArithmetic {
+public:
     using Money = support::Ref;
     using Multiplier = support::Ref;
     using Borrowed = support::Borrowed;
     using Ref = support::Ref;
+
+    explicit ObjectArithmetic(Borrowed round) noexcept : round_(round) {}
 
     static Ref add(Borrowed a, Borrowed b) { return support::check(PyNumber_Add(a.get(), b.get())); }
     static Ref subtract(Borrowed a, Borrowed b) { return support::check(PyNumber_Subtract(a.get(), b.get())); }
@@ -114,11 +119,8 @@ struct ObjectArithmetic {
         const Ref units = support::check(PyNumber_Multiply(support::make_int(factor).get(), multiplier.get()));
         return support::check(PyNumber_Multiply(units.get(), base.get()));
     }
-    // The built-in round taken at load, with two digits.
-    static Ref round_cents(Borrowed amount)
-    {
-        return support::call(support::captured_builtin("round"), amount, support::make_int(2));
-    }
+    // round(amount, 2).
+    [[nodiscard]] Ref round_cents(Borrowed amount) const { return support::call(round_, amount, support::make_int(2)); }
     static bool at_least(Borrowed a, Borrowed b) { return support::compares(a, Py_GE, b); }
     static bool below(Borrowed a, Borrowed b) { return support::compares(a, Py_LT, b); }
     static bool above(Borrowed a, Borrowed b) { return support::compares(a, Py_GT, b); }
@@ -126,6 +128,9 @@ struct ObjectArithmetic {
     static bool is_zero(Borrowed a) { return support::equal(a, support::make_int(0)); }
 
     static Ref multiplier(int value) { return support::make_int(value); }
+
+private:
+    Borrowed round_; // kept alive by the load the call holds
 };
 
 } // namespace strategy

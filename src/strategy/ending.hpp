@@ -48,14 +48,15 @@ public:
     using Money = typename A::Money;
     using Multiplier = typename A::Multiplier;
 
-    EndingWalk(Money base_unit, const Money& initial_balance, const Money& goal, const Money& max_loss)
-        : base_unit_(std::move(base_unit)), fibonacci_{A::multiplier(1), A::multiplier(2)}
+    EndingWalk(const A& arithmetic, Money base_unit, const Money& initial_balance, const Money& goal,
+               const Money& max_loss)
+        : arithmetic_(arithmetic), base_unit_(std::move(base_unit)), fibonacci_{A::multiplier(1), A::multiplier(2)}
     {
         if constexpr (rules == MoneyRules::live) {
-            const Money rounded_balance = A::round_cents(initial_balance);
-            kept_.push_back(A::round_cents(rounded_balance));
-            const Money rounded_loss = A::round_cents(max_loss);
-            const Money rounded_goal = A::round_cents(goal);
+            const Money rounded_balance = arithmetic_.round_cents(initial_balance);
+            kept_.push_back(arithmetic_.round_cents(rounded_balance));
+            const Money rounded_loss = arithmetic_.round_cents(max_loss);
+            const Money rounded_goal = arithmetic_.round_cents(goal);
             floor_ = A::subtract(rounded_balance, rounded_loss);
             top_ = A::add(rounded_balance, rounded_goal);
         } else {
@@ -98,7 +99,7 @@ private:
                 return false;
             }
             balance = take(balance, step.stake);
-            Money won = A::round_cents(A::add_in_place(balance, step.payout));
+            Money won = arithmetic_.round_cents(A::add_in_place(balance, step.payout));
             if (!is_kept(won)) {
                 if (kept_.size() == balances_kept) {
                     return false;
@@ -109,10 +110,10 @@ private:
         return true;
     }
 
-    static Money take(const Money& balance, const Money& stake)
+    [[nodiscard]] Money take(const Money& balance, const Money& stake) const
     {
         if constexpr (rules == MoneyRules::live) {
-            return A::round_cents(A::subtract(balance, stake));
+            return arithmetic_.round_cents(A::subtract(balance, stake));
         } else {
             return A::subtract(balance, stake);
         }
@@ -148,12 +149,13 @@ private:
         if constexpr (rules == MoneyRules::live) {
             // The bet placed: per number first, then on 18 numbers, in cents, as the table takes it.
             const Money placed = A::multiply(A::multiply(multiplier, base_unit_), A::multiplier(18));
-            stake = A::round_cents(A::round_cents(placed));
+            stake = arithmetic_.round_cents(arithmetic_.round_cents(placed));
         }
-        Money payout = A::round_cents(A::stake(36, multiplier, base_unit_));
+        Money payout = arithmetic_.round_cents(A::stake(36, multiplier, base_unit_));
         return {std::move(lowest), std::move(stake), std::move(payout)};
     }
 
+    A arithmetic_;
     Money base_unit_;
     Money floor_{};
     Money top_{};
@@ -164,14 +166,15 @@ private:
 
 // Whether a session with these amounts, under these rules, can end.
 template <class A, MoneyRules rules>
-[[nodiscard]] Ending ending_of(typename A::Money base_unit, const typename A::Money& initial_balance,
-                               const typename A::Money& goal, const typename A::Money& max_loss)
+[[nodiscard]] Ending ending_of(const A& arithmetic, typename A::Money base_unit,
+                               const typename A::Money& initial_balance, const typename A::Money& goal,
+                               const typename A::Money& max_loss)
 {
     if (A::is_zero(base_unit)) {
         return Ending::no_stake;
     }
     try {
-        EndingWalk<A, rules> walk(std::move(base_unit), initial_balance, goal, max_loss);
+        EndingWalk<A, rules> walk(arithmetic, std::move(base_unit), initial_balance, goal, max_loss);
         return walk.is_confined() ? Ending::stake_too_small : Ending::possible;
     } catch (const support::PythonError&) {
         if (!is_left_to_the_session()) {

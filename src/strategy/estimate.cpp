@@ -1,9 +1,12 @@
 #include "strategy/estimate.hpp"
 
+#include "strategy/builtins.hpp"
 #include "strategy/frame.hpp"
 #include "strategy/simulator.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
+#include "support/method.hpp"
+#include "support/module_names.hpp"
 #include "support/numbers.hpp"
 
 namespace strategy {
@@ -18,10 +21,10 @@ constexpr long repetition = 10000;
 // A simulator written in C runs no Python code that would let signals and
 // other threads in, so each call of one is a turn of the pacer; the module's
 // own sessions count their spins themselves.
-bool answers_yes(Borrowed simulator_now, support::Arguments money, Pacer& pacer)
+bool answers_yes(Borrowed simulator_now, const SimulatorParameters& money, Pacer& pacer)
 {
     pacer.tick();
-    const Ref answer = support::call(simulator_now, money[0], money[1], money[2], money[3]);
+    const Ref answer = support::call(simulator_now, money.base_unit, money.initial_balance, money.goal, money.max_loss);
     return support::equal(answer, support::str<"yes">());
 }
 
@@ -29,14 +32,15 @@ bool answers_yes(Borrowed simulator_now, support::Arguments money, Pacer& pacer)
 // simulator is run natively, which is the same as calling it. Every run pays
 // for this lookup, so the binding is read straight from the namespace (the
 // builtins only when it is missing there) and borrowed while it is only compared.
-bool run_reaches_goal(Borrowed globals, support::Arguments money, SimulatedSessions& own_sessions, Pacer& pacer)
+bool run_reaches_goal(const support::LoadedModule& module, const SimulatorParameters& money,
+                      SimulatedSessions& own_sessions, Pacer& pacer)
 {
-    PyObject* bound = PyDict_GetItemWithError(globals.get(), support::str<"Quillan_Simulator">().get());
+    PyObject* bound = PyDict_GetItemWithError(module.globals().get(), support::str<"Quillan_Simulator">().get());
     if (bound == nullptr) {
         if (PyErr_Occurred()) {
             support::throw_python_error();
         }
-        return answers_yes(support::global<"Quillan_Simulator">(), money, pacer);
+        return answers_yes(support::global<"Quillan_Simulator">(module), money, pacer);
     }
     if (support::is_function<frame, simulator>(bound)) {
         return own_sessions.reaches_goal(pacer);
@@ -46,19 +50,17 @@ bool run_reaches_goal(Borrowed globals, support::Arguments money, SimulatedSessi
 
 } // namespace
 
-Ref estimate_body(support::Arguments arguments)
+Ref estimate_body(const support::LoadedModule& module, const EstimateParameters& arguments)
 {
-    if (!support::is_true(arguments[5])) {
-        support::call(support::captured_builtin("print"),
-                      support::str<"Please wait while calculating the probability ...">());
+    if (!support::is_true(arguments.already_checked)) {
+        support::call(builtin<"print">(module), support::str<"Please wait while calculating the probability ...">());
     }
-    const support::Arguments money = arguments.first(4);
-    SimulatedSessions own_sessions(money[0], money[1], money[2], money[3]);
+    const SimulatorParameters money{arguments.base_unit, arguments.initial_balance, arguments.goal, arguments.max_loss};
+    SimulatedSessions own_sessions(module, money);
     Pacer pacer;
-    const Borrowed globals = support::current_module().globals();
     long result = 0;
     for (long run = 0; run < repetition; ++run) {
-        result += run_reaches_goal(globals, money, own_sessions, pacer) ? 1 : 0;
+        result += run_reaches_goal(module, money, own_sessions, pacer) ? 1 : 0;
     }
     return support::make_float(static_cast<double>(result * 100) / static_cast<double>(repetition));
 }

@@ -6,10 +6,19 @@
 
 namespace strategy {
 
-support::Ref estimate_body(support::Arguments arguments);
+struct EstimateParameters {
+    support::Borrowed base_unit;
+    support::Borrowed initial_balance;
+    support::Borrowed goal;
+    support::Borrowed max_loss;
+    support::Borrowed username;
+    support::Borrowed already_checked;
+    static constexpr const char* names[] = {"base_unit", "initial_balance", "goal",
+                                            "max_loss",  "username",        "already_checked"};
+};
 
-inline constexpr const char* estimate_parameters[] = {"base_unit", "initial_balance", "goal",
-                                                      "max_loss",  "username",        "already_checked"};
-inline constexpr support::FunctionDefinition estimate{{"Quillan_Percentage", estimate_parameters}, &estimate_body};
+support::Ref estimate_body(const support::LoadedModule& module, const EstimateParameters& arguments);
+
+inline constexpr support::FunctionDefinition<EstimateParameters> estimate{"Quillan_Percentage", &estimate_body};
 
 } // namespace strategy

@@ -6,15 +6,22 @@
 
 namespace strategy {
 
-support::Ref read_data_from_file_body(support::Arguments arguments);
-support::Ref process_quillan_body(support::Arguments arguments);
+struct ReadDataParameters {
+    support::Borrowed file_path;
+    static constexpr const char* names[] = {"file_path"};
+};
 
-inline constexpr const char* read_data_from_file_parameters[] = {"file_path"};
-inline constexpr support::FunctionDefinition read_data_from_file{
-    {"read_data_from_file", read_data_from_file_parameters}, &read_data_from_file_body};
+struct ProcessQuillanParameters {
+    support::Borrowed data;
+    static constexpr const char* names[] = {"data"};
+};
 
-inline constexpr const char* process_quillan_parameters[] = {"data"};
-inline constexpr support::FunctionDefinition process_quillan{{"process_quillan", process_quillan_parameters},
-                                                             &process_quillan_body};
+support::Ref read_data_from_file_body(const support::LoadedModule& module, const ReadDataParameters& arguments);
+support::Ref process_quillan_body(const support::LoadedModule& module, const ProcessQuillanParameters& arguments);
+
+inline constexpr support::FunctionDefinition<ReadDataParameters> read_data_from_file{"read_data_from_file",
+                                                                                     &read_data_from_file_body};
+inline constexpr support::FunctionDefinition<ProcessQuillanParameters> process_quillan{"process_quillan",
+                                                                                       &process_quillan_body};
 
 } // namespace strategy

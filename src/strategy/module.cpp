@@ -1,18 +1,18 @@
 // The Quillan module: its load-time bindings and its six functions.
+#include "strategy/builtins.hpp"
 #include "strategy/estimate.hpp"
 #include "strategy/form_data.hpp"
 #include "strategy/frame.hpp"
 #include "strategy/search.hpp"
 #include "strategy/session/session.hpp"
 #include "strategy/simulator.hpp"
+#include "support/method.hpp"
 
 namespace strategy {
 
 namespace {
 
 using support::method_definition;
-
-constexpr const char* captured_builtins[] = {"open", "print", "round", "range", "max"};
 
 constexpr support::Import imports[] = {
     {"Tavarin", "Tavarin"},         {"time", "time"},  {"datetime", "datetime", "datetime"},    {"os", "os"},

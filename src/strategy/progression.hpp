@@ -25,10 +25,10 @@ public:
     // number is added in place (`+=`), both rounded to cents; a new high or a
     // second win in a row resets the progression, a single win steps it back.
     // Nothing changes when the arithmetic throws.
-    Money win(const Money& balance_after_stake, const Money& base_unit)
+    Money win(const Arithmetic& arithmetic, const Money& balance_after_stake, const Money& base_unit)
     {
-        const Money payout = Arithmetic::round_cents(Arithmetic::stake(36, multiplier(), base_unit));
-        Money balance = Arithmetic::round_cents(Arithmetic::add_in_place(balance_after_stake, payout));
+        const Money payout = arithmetic.round_cents(Arithmetic::stake(36, multiplier(), base_unit));
+        Money balance = arithmetic.round_cents(Arithmetic::add_in_place(balance_after_stake, payout));
         ++successive_wins_;
         if (Arithmetic::above(balance, high_water_)) {
             high_water_ = balance;

@@ -5,10 +5,20 @@
 
 namespace strategy {
 
-support::Ref search_body(support::Arguments arguments);
+struct SearchParameters {
+    support::Borrowed casino;
+    support::Borrowed table;
+    support::Borrowed currency;
+    support::Borrowed initial_balance;
+    support::Borrowed goal;
+    support::Borrowed max_loss;
+    support::Borrowed username;
+    static constexpr const char* names[] = {"casino", "table",    "currency", "initial_balance",
+                                            "goal",   "max_loss", "username"};
+};
 
-inline constexpr const char* search_parameters[] = {"casino", "table",    "currency", "initial_balance",
-                                                    "goal",   "max_loss", "username"};
-inline constexpr support::FunctionDefinition search{{"Quillan_Optimal_Base_Unit", search_parameters}, &search_body};
+support::Ref search_body(const support::LoadedModule& module, const SearchParameters& arguments);
+
+inline constexpr support::FunctionDefinition<SearchParameters> search{"Quillan_Optimal_Base_Unit", &search_body};
 
 } // namespace strategy

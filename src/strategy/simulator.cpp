@@ -2,10 +2,10 @@
 
 #include "host_interface/percentages.hpp"
 #include "strategy/arithmetic.hpp"
+#include "strategy/builtins.hpp"
 #include "strategy/ending.hpp"
 #include "strategy/progression.hpp"
 #include "support/compiler.hpp"
-#include "support/current_module.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -61,8 +61,9 @@ public:
     // Native bounds are plain values, worked out once; this throws
     // NativeOverflow when they leave native range. The interpreter's objects
     // may be of any type, so their operations run at each use, as in the formulas.
-    explicit Session(Settings<A> settings)
-        : settings_(std::move(settings)), balance_(settings_.initial_balance), progression_(settings_.initial_balance)
+    Session(Settings<A> settings, A arithmetic)
+        : settings_(std::move(settings)), arithmetic_(std::move(arithmetic)), balance_(settings_.initial_balance),
+          progression_(settings_.initial_balance)
     {
         if constexpr (is_native<A>) {
             floor_ = A::subtract(settings_.initial_balance, settings_.max_loss);
@@ -71,8 +72,9 @@ public:
     }
 
     // A session that goes on from another one's state.
-    Session(Settings<A> settings, Money balance, Progression<A> progression)
-        : settings_(std::move(settings)), balance_(std::move(balance)), progression_(std::move(progression))
+    Session(Settings<A> settings, A arithmetic, Money balance, Progression<A> progression)
+        : settings_(std::move(settings)), arithmetic_(std::move(arithmetic)), balance_(std::move(balance)),
+          progression_(std::move(progression))
     {}
 
     // The guard before every spin, in the order written:
@@ -96,17 +98,17 @@ public:
     // Whether a session with these settings can end, on the session's own
     // arithmetic; where native arithmetic cannot hold the walk's amounts, on
     // the interpreter's with the arguments as given.
-    [[nodiscard]] Ending ending(const Originals& originals) const
+    [[nodiscard]] Ending ending(const Originals& originals, const ObjectArithmetic& objects) const
     {
         if constexpr (is_native<A>) {
             try {
-                return ending_of<A, MoneyRules::simulated>(settings_.base_unit, settings_.initial_balance,
+                return ending_of<A, MoneyRules::simulated>(arithmetic_, settings_.base_unit, settings_.initial_balance,
                                                            settings_.goal, settings_.max_loss);
             } catch (const NativeOverflow&) {
             }
         }
-        return ending_of<ObjectArithmetic, MoneyRules::simulated>(originals.base_unit, originals.initial_balance,
-                                                                  originals.goal, originals.max_loss);
+        return ending_of<ObjectArithmetic, MoneyRules::simulated>(
+            objects, originals.base_unit, originals.initial_balance, originals.goal, originals.max_loss);
     }
 
     // The stake is taken after the draw; nothing changes when the arithmetic throws.
@@ -114,16 +116,17 @@ public:
     {
         Money after_stake = A::subtract(balance_, stake());
         if (is_winning_number(result)) {
-            balance_ = progression_.win(after_stake, settings_.base_unit);
+            balance_ = progression_.win(arithmetic_, after_stake, settings_.base_unit);
         } else {
             progression_.lose();
             balance_ = std::move(after_stake);
         }
     }
 
-    [[nodiscard]] Session<ObjectArithmetic> with_objects(const Originals& originals) const
+    [[nodiscard]] Session<ObjectArithmetic> with_objects(const Originals& originals,
+                                                         const ObjectArithmetic& objects) const
     {
-        return {originals, A::to_object(balance_), progression_.with_objects()};
+        return {originals, objects, A::to_object(balance_), progression_.with_objects()};
     }
 
 private:
@@ -139,6 +142,7 @@ private:
     }
 
     Settings<A> settings_;
+    A arithmetic_;
     Money balance_;
     Progression<A> progression_;
     Money floor_{};
@@ -152,18 +156,19 @@ constexpr EndingRefusals refusals{
 };
 
 // What the sessions of one set of arguments share: the arguments as given,
-// the module whose call plays them, and whether they can end, worked out once
-// the first of them gets to play a spin.
+// the module whose call plays them and its arithmetic on them, and whether
+// they can end, worked out once the first of them gets to play a spin.
 struct Shared {
     Originals originals;
     const support::LoadedModule& module;
+    ObjectArithmetic objects;
     std::optional<Ending> ending = std::nullopt;
 };
 
 template <class A> void refuse_if_never_ends(const Session<A>& session, Shared& shared)
 {
     if (!shared.ending) {
-        shared.ending = session.ending(shared.originals);
+        shared.ending = session.ending(shared.originals, shared.objects);
     }
     refuse_session_that_cannot_end(*shared.ending, refusals);
 }
@@ -199,7 +204,7 @@ template <class A> bool play(Session<A>& session, Pacer& pacer, Shared& shared)
         try {
             return play_to_end(session, pending_result, pacer, shared);
         } catch (const NativeOverflow&) {
-            Session<ObjectArithmetic> lifted = session.with_objects(shared.originals);
+            Session<ObjectArithmetic> lifted = session.with_objects(shared.originals, shared.objects);
             return play_to_end(lifted, pending_result, pacer, shared);
         }
     } else {
@@ -241,18 +246,18 @@ using AnySession = std::variant<Session<IntArithmetic>, Session<FloatArithmetic>
 // Native arithmetic when every argument fits one native form, the
 // interpreter's otherwise, or when the bounds leave native range: that would
 // send every session there before its first spin.
-AnySession session_of(const Originals& originals)
+AnySession session_of(const Originals& originals, const ObjectArithmetic& objects)
 {
     try {
         if (const auto ints = as_native<IntArithmetic>(originals)) {
-            return Session<IntArithmetic>(*ints);
+            return Session<IntArithmetic>(*ints, IntArithmetic{});
         }
         if (const auto floats = as_native<FloatArithmetic>(originals)) {
-            return Session<FloatArithmetic>(*floats);
+            return Session<FloatArithmetic>(*floats, FloatArithmetic{});
         }
     } catch (const NativeOverflow&) {
     }
-    return Session<ObjectArithmetic>(originals);
+    return Session<ObjectArithmetic>(originals, objects);
 }
 
 } // namespace
@@ -262,11 +267,13 @@ struct SimulatedSessions::Choice {
     AnySession session;
 };
 
-SimulatedSessions::SimulatedSessions(Borrowed base_unit, Borrowed initial_balance, Borrowed goal, Borrowed max_loss)
+SimulatedSessions::SimulatedSessions(const support::LoadedModule& module, const SimulatorParameters& money)
 {
-    Originals originals{Ref::own(base_unit), Ref::own(initial_balance), Ref::own(goal), Ref::own(max_loss)};
-    AnySession session = session_of(originals);
-    choice_ = std::make_unique<Choice>(Choice{{std::move(originals), support::current_module()}, std::move(session)});
+    Originals originals{Ref::own(money.base_unit), Ref::own(money.initial_balance), Ref::own(money.goal),
+                        Ref::own(money.max_loss)};
+    const ObjectArithmetic objects(builtin<"round">(module));
+    AnySession session = session_of(originals, objects);
+    choice_ = std::make_unique<Choice>(Choice{{std::move(originals), module, objects}, std::move(session)});
 }
 
 SimulatedSessions::~SimulatedSessions() = default;
@@ -281,9 +288,9 @@ bool SimulatedSessions::reaches_goal(Pacer& pacer)
         choice_->session);
 }
 
-Ref simulator_body(support::Arguments arguments)
+Ref simulator_body(const support::LoadedModule& module, const SimulatorParameters& arguments)
 {
-    SimulatedSessions sessions(arguments[0], arguments[1], arguments[2], arguments[3]);
+    SimulatedSessions sessions(module, arguments);
     Pacer pacer;
     return Ref::own(sessions.reaches_goal(pacer) ? support::str<"yes">() : support::str<"no">());
 }

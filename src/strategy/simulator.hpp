@@ -8,14 +8,21 @@
 
 namespace strategy {
 
+struct SimulatorParameters {
+    support::Borrowed base_unit;
+    support::Borrowed initial_balance;
+    support::Borrowed goal;
+    support::Borrowed max_loss;
+    static constexpr const char* names[] = {"base_unit", "initial_balance", "goal", "max_loss"};
+};
+
 // The simulated sessions of one set of arguments, each as Quillan_Simulator
-// plays it. The estimate plays the same arguments 10000 times in a row, so the
-// choice between native and interpreter arithmetic is made once, and each
-// session starts afresh without allocating.
+// plays it on the module of the call. The estimate plays the same arguments
+// 10000 times in a row, so the choice between native and interpreter
+// arithmetic is made once, and each session starts afresh without allocating.
 class SimulatedSessions {
 public:
-    SimulatedSessions(support::Borrowed base_unit, support::Borrowed initial_balance, support::Borrowed goal,
-                      support::Borrowed max_loss);
+    SimulatedSessions(const support::LoadedModule& module, const SimulatorParameters& money);
     ~SimulatedSessions();
     SimulatedSessions(const SimulatedSessions&) = delete;
     SimulatedSessions& operator=(const SimulatedSessions&) = delete;
@@ -30,9 +37,8 @@ private:
     std::unique_ptr<Choice> choice_;
 };
 
-support::Ref simulator_body(support::Arguments arguments);
+support::Ref simulator_body(const support::LoadedModule& module, const SimulatorParameters& arguments);
 
-inline constexpr const char* simulator_parameters[] = {"base_unit", "initial_balance", "goal", "max_loss"};
-inline constexpr support::FunctionDefinition simulator{{"Quillan_Simulator", simulator_parameters}, &simulator_body};
+inline constexpr support::FunctionDefinition<SimulatorParameters> simulator{"Quillan_Simulator", &simulator_body};
 
 } // namespace strategy

@@ -6,6 +6,7 @@
 #include "support/interned.hpp"
 
 #include <cstdio>
+#include <exception>
 
 namespace support {
 
@@ -69,6 +70,18 @@ Ref import_from(Borrowed module_name, Borrowed attribute, Borrowed globals)
         throw_python_error();
     }
     raise(PyExc_ImportError, "cannot import name %S", attribute.get());
+}
+
+// The C library makes a library's thread-local storage for a thread at the
+// first use there, and ends the process when it has no memory for it; the
+// first C++ exception in a thread uses the C++ runtime's. So the module's body
+// and each call use it first, before they can have used memory up, through
+// uncaught_exceptions(), whose answer is kept in a volatile so that the call
+// is not left out (it is declared free of side effects).
+void prepare_thread_for_exceptions() noexcept
+{
+    const volatile int exceptions_in_flight = std::uncaught_exceptions();
+    static_cast<void>(exceptions_in_flight);
 }
 
 } // namespace
@@ -140,17 +153,17 @@ int ModuleFrame::exec(PyObject* module)
     return -1;
 }
 
-ModuleScope ModuleFrame::enter(Borrowed module) const
+std::shared_ptr<const LoadedModule> ModuleFrame::enter(Borrowed module) const
 {
     if (!is_own(module)) {
         raise(PyExc_ImportError, "module '%s' did not finish loading: import it again before calling its functions",
               definition_.name);
     }
-    return ModuleScope(loaded_);
+    prepare_thread_for_exceptions();
+    return loaded_;
 }
 
-// The body runs with its own module current, as its functions do: the
-// module's own steps may call them through Python.
+// The body runs on its own load, holding a share of it as a call does.
 void ModuleFrame::run_body(Borrowed module)
 {
     PyObject* builtins = PyImport_AddModuleObject(str<"builtins">().get()); // borrowed
@@ -159,7 +172,8 @@ void ModuleFrame::run_body(Borrowed module)
     }
     loaded_ = std::make_shared<LoadedModule>(module, interned(definition_.name), Ref::own(builtins),
                                              definition_.captured_builtins);
-    const ModuleScope scope(loaded_);
+    const std::shared_ptr<const LoadedModule> load = loaded_;
+    prepare_thread_for_exceptions();
     check_status(PyObject_SetAttr(module.get(), str<"__builtins__">().get(), builtins));
     warn_on_version_mismatch();
     register_as_loaded(module);
@@ -167,7 +181,7 @@ void ModuleFrame::run_body(Borrowed module)
     run_imports();
     define_functions(module);
     if (definition_.rest_of_body != nullptr) {
-        definition_.rest_of_body();
+        definition_.rest_of_body(*load);
     }
 }
 

@@ -3,16 +3,15 @@
 //
 // Create step: one interpreter per process; the module object of the process
 // is handed out again on a later import; the import spec's attributes are
-// copied. Exec step: the module body, run once per process and with its own
-// module current: builtins, version check, registration as loaded, captured
-// built-ins, the imports in order, the functions, then whatever else the
-// module's body does. A failed body leaves the module unloaded and takes back
-// its own sys.modules entry, so a later import starts again.
+// copied. Exec step: the module body, run once per process and handed its
+// own load, as every call of its functions is: builtins, version check,
+// registration as loaded, captured built-ins, the imports in order, the
+// functions, then whatever else the module's body does. A failed body leaves
+// the module unloaded and takes back its own sys.modules entry, so a later
+// import starts again. The frame keeps the load only to hand out the same
+// module again; nothing else finds it but through a call's `self`.
 #pragma once
 
-#include "support/call.hpp"
-#include "support/current_module.hpp"
-#include "support/interned.hpp"
 #include "support/loaded_module.hpp"
 #include "support/ref.hpp"
 
@@ -21,7 +20,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string_view>
 
 namespace support {
 
@@ -42,9 +40,9 @@ struct ModuleDefinition {
     std::span<const char* const> captured_builtins;
     std::span<const Import> imports;
     std::span<PyMethodDef* const> functions;
-    // The rest of the module body, run with the module current after the
-    // functions are defined; may be null.
-    void (*rest_of_body)() = nullptr;
+    // The rest of the module body, run on the load after the functions are
+    // defined; may be null.
+    void (*rest_of_body)(const LoadedModule& module) = nullptr;
 };
 
 // Loads one module, once per process, and keeps what its load holds.
@@ -62,10 +60,11 @@ public:
     PyObject* create(PyObject* import_spec);
     int exec(PyObject* module);
 
-    // Makes this module current for a call of one of its functions, whose
-    // `self` is `module`; ImportError when that object is not the module this
-    // frame is loading or has loaded (a function left over from a failed load).
-    [[nodiscard]] ModuleScope enter(Borrowed module) const;
+    // The load a call of one of its functions, whose `self` is `module`, runs
+    // on, shared for as long as the call holds it; ImportError when that
+    // object is not the module this frame is loading or has loaded (a
+    // function left over from a failed load).
+    [[nodiscard]] std::shared_ptr<const LoadedModule> enter(Borrowed module) const;
     // Whether `module` is the object this frame is loading or has loaded.
     [[nodiscard]] bool is_own(Borrowed module) const noexcept { return loaded_ && loaded_->module() == module; }
 
@@ -87,17 +86,6 @@ private:
     std::shared_ptr<LoadedModule> loaded_; // while the module is loading or loaded
     bool registered_ = false;              // whether this load entered the module into sys.modules
 };
-
-// The object bound to a module-level name of the current module now (host
-// modules, standard modules, the module's own functions).
-template <Literal Name> Ref global() { return current_module().lookup(str<Name>()); }
-
-// One of the current module's built-ins taken at load.
-[[nodiscard]] inline Borrowed captured_builtin(std::string_view name) { return current_module().captured(name); }
-
-// The module-level `os` bound now, and its `path`.
-[[nodiscard]] inline Ref os() { return global<"os">(); }
-[[nodiscard]] inline Ref os_path() { return attribute(os(), str<"path">()); }
 
 // The interpreter's PyModuleDef for multi-phase initialisation, returned by
 // the module's PyInit_ function: its create and exec steps are Frame's.

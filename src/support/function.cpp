@@ -2,12 +2,12 @@
 
 namespace support {
 
-std::string text_signature(const Signature& signature)
+std::string text_signature(const char* name, std::span<const char* const> parameters)
 {
-    std::string text = signature.name;
+    std::string text = name;
     text += '(';
     const char* separator = "";
-    for (const char* parameter : signature.parameters) {
+    for (const char* parameter : parameters) {
         text += separator;
         text += parameter;
         separator = ", ";

@@ -4,7 +4,6 @@
 
 #include <Python.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace support {
@@ -21,12 +20,6 @@ void LoadedModule::capture_builtins()
     for (const char* name : captured_names_) {
         captured_.push_back(builtins_only.lookup(interned(name)));
     }
-}
-
-Borrowed LoadedModule::captured(std::string_view name) const
-{
-    const auto found = std::find(captured_names_.begin(), captured_names_.end(), name);
-    return captured_[static_cast<std::size_t>(found - captured_names_.begin())];
 }
 
 void LoadedModule::forget_references() noexcept

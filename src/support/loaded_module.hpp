@@ -4,17 +4,31 @@
 // The frame that loads the module and every call of one of its functions
 // share it, so that a failed load, which drops the frame's share, never takes
 // it from under a call still running (on another thread, say, while the
-// failing load waited for the lock).
+// failing load waited for the lock). A call hands it down to whatever needs
+// the module's names: nothing finds it any other way.
 #pragma once
 
+#include "support/interned.hpp"
 #include "support/names.hpp"
 #include "support/ref.hpp"
 
+#include <cstddef>
+#include <iterator>
 #include <span>
 #include <string_view>
 #include <vector>
 
 namespace support {
+
+// Where `Name` stands among `Names`; past the end when it is not there.
+template <const auto& Names, Literal Name> consteval std::size_t position_of()
+{
+    std::size_t position = 0;
+    while (position < std::size(Names) && std::string_view(Names[position]) != std::string_view(Name.text)) {
+        ++position;
+    }
+    return position;
+}
 
 class LoadedModule {
 public:
@@ -30,8 +44,16 @@ public:
     // Takes the built-ins named at construction from builtins, in order; a
     // missing one fails with NameError.
     void capture_builtins();
-    // One of the built-ins taken at load; later changes to builtins do not reach it.
-    [[nodiscard]] Borrowed captured(std::string_view name) const;
+
+    // One of the built-ins taken at load; later changes to builtins do not
+    // reach it. `Names` is the list the module was loaded with, so a name it
+    // does not hold does not compile.
+    template <const auto& Names, Literal Name> [[nodiscard]] Borrowed captured() const noexcept
+    {
+        constexpr std::size_t position = position_of<Names, Name>();
+        static_assert(position < std::size(Names), "the module captures no built-in of this name");
+        return captured_[position];
+    }
 
     // Lets go of every reference without releasing it: by the time static
     // objects are destroyed the interpreter is gone.

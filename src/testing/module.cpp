@@ -6,6 +6,7 @@
 #include "support/error.hpp"
 #include "support/frame.hpp"
 #include "support/function.hpp"
+#include "support/method.hpp"
 #include "support/numbers.hpp"
 
 #include <cstdlib>
@@ -17,11 +18,22 @@ namespace testing {
 
 namespace {
 
+using support::LoadedModule;
 using support::Ref;
 
-Ref round_to_cents_body(support::Arguments arguments)
+struct XParameter {
+    support::Borrowed x;
+    static constexpr const char* names[] = {"x"};
+};
+
+struct KindParameter {
+    support::Borrowed kind;
+    static constexpr const char* names[] = {"kind"};
+};
+
+Ref round_to_cents_body(const LoadedModule& /*module*/, const XParameter& arguments)
 {
-    const double x = PyFloat_AsDouble(arguments[0].get());
+    const double x = PyFloat_AsDouble(arguments.x.get());
     if (x == -1.0 && PyErr_Occurred() != nullptr) {
         support::throw_python_error();
     }
@@ -41,9 +53,9 @@ Ref round_to_cents_body(support::Arguments arguments)
     throw 7;
 }
 
-Ref throw_body(support::Arguments arguments)
+Ref throw_body(const LoadedModule& /*module*/, const KindParameter& arguments)
 {
-    const char* kind = PyUnicode_AsUTF8(arguments[0].get());
+    const char* kind = PyUnicode_AsUTF8(arguments.kind.get());
     if (kind == nullptr) {
         support::throw_python_error();
     }
@@ -52,9 +64,9 @@ Ref throw_body(support::Arguments arguments)
 
 // A failure whose clean-up throws `kind` ("python" for a Python error): the
 // failure must come out, not what the clean-up threw.
-Ref clean_up_throwing_body(support::Arguments arguments)
+Ref clean_up_throwing_body(const LoadedModule& /*module*/, const KindParameter& arguments)
 {
-    const char* kind = PyUnicode_AsUTF8(arguments[0].get());
+    const char* kind = PyUnicode_AsUTF8(arguments.kind.get());
     if (kind == nullptr) {
         support::throw_python_error();
     }
@@ -69,18 +81,16 @@ Ref clean_up_throwing_body(support::Arguments arguments)
 }
 
 // The exec step throws too when the environment asks for it at import.
-void rest_of_body()
+void rest_of_body(const LoadedModule& /*module*/)
 {
     if (const char* kind = std::getenv("QUILLAN_TESTING_EXEC_THROWS")) {
         throw_kind(kind);
     }
 }
 
-constexpr const char* x_parameter[] = {"x"};
-constexpr support::FunctionDefinition round_to_cents{{"round_to_cents", x_parameter}, &round_to_cents_body};
-constexpr const char* kind_parameter[] = {"kind"};
-constexpr support::FunctionDefinition throw_from_body{{"throw_from_body", kind_parameter}, &throw_body};
-constexpr support::FunctionDefinition clean_up_throwing{{"clean_up_throwing", kind_parameter}, &clean_up_throwing_body};
+constexpr support::FunctionDefinition<XParameter> round_to_cents{"round_to_cents", &round_to_cents_body};
+constexpr support::FunctionDefinition<KindParameter> throw_from_body{"throw_from_body", &throw_body};
+constexpr support::FunctionDefinition<KindParameter> clean_up_throwing{"clean_up_throwing", &clean_up_throwing_body};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 """Native failures that are not Python errors reach the caller as Python
-exceptions, at a function's boundary and in a module's exec step; and a
-function with more parameters than the binder holds does not compile."""
+exceptions, at a function's boundary and in a module's exec step; and what
+would index past a table at run time does not compile: a parameter struct
+whose names do not match its members, a built-in the module does not take."""
 
 import os
 import pathlib
@@ -56,32 +57,59 @@ def test_a_native_failure_in_the_exec_step_fails_the_import_and_a_later_one_star
     assert result.stdout.splitlines() == [message, "True", "False", "0.12"]
 
 
-def compile_function_with(parameter_count):
-    """Compiles, without linking, a module function with that many parameters."""
-    parameters = ", ".join(f'"p{index}"' for index in range(parameter_count))
-    source = f"""
-        #include "support/function.hpp"
-        namespace {{
-        support::Ref body(support::Arguments) {{ return {{}}; }}
-        constexpr const char* parameters[] = {{{parameters}}};
-        constexpr support::FunctionDefinition many{{{{"many", parameters}}, &body}};
-        }}
-        extern support::ModuleFrame frame;
-        PyMethodDef* entry = &support::method_definition<frame, many>;
-    """
+def compiles(source):
+    """Whether the source compiles (without linking) against the project's headers."""
     compiler = os.environ.get("CXX", "c++")
     include = ["-I", str(ROOT / "src"), "-I", sysconfig.get_paths()["include"]]
-    return subprocess.run(
+    result = subprocess.run(
         [compiler, "-std=c++20", "-fsyntax-only", *include, "-x", "c++", "-"],
         input=source,
         capture_output=True,
         text=True,
         timeout=120,
     )
+    return result.returncode == 0
 
 
-def test_a_function_with_more_parameters_than_the_binder_holds_does_not_compile():
-    assert compile_function_with(11).returncode == 0
-    failed = compile_function_with(12)
-    assert failed.returncode != 0
-    assert "more parameters than the binder holds" in failed.stderr
+def function_source(member_count, name_count):
+    """A module function whose parameter struct has that many members and names."""
+    members = "".join(f"support::Borrowed p{index}; " for index in range(member_count))
+    names = ", ".join(f'"p{index}"' for index in range(name_count))
+    return f"""
+        #include "support/method.hpp"
+        namespace {{
+        struct Parameters {{ {members} static constexpr const char* names[] = {{{names}}}; }};
+        support::Ref body(const support::LoadedModule&, const Parameters&) {{ return {{}}; }}
+        constexpr support::FunctionDefinition<Parameters> many{{"many", &body}};
+        }}
+        extern support::ModuleFrame frame;
+        PyMethodDef* entry = &support::method_definition<frame, many>;
+    """
+
+
+@pytest.mark.parametrize(
+    "member_count, name_count, expected",
+    [(11, 11, True), (12, 12, True), (3, 2, False), (2, 3, False)],
+)
+def test_a_function_compiles_only_with_a_name_for_each_parameter(member_count, name_count, expected):
+    assert compiles(function_source(member_count, name_count)) is expected
+
+
+@pytest.mark.parametrize(
+    "header, namespace, name, expected",
+    [
+        ("strategy/builtins.hpp", "strategy", "round", True),
+        ("strategy/builtins.hpp", "strategy", "enumerate", False),
+        ("installer/builtins.hpp", "installer", "print", True),
+        ("installer/builtins.hpp", "installer", "enumerate", False),
+        ("installer/builtins.hpp", "installer", "round", False),
+    ],
+)
+def test_a_builtin_compiles_only_when_its_module_takes_it(header, namespace, name, expected):
+    source = f"""
+        #include "{header}"
+        support::Borrowed taken(const support::LoadedModule& module) {{
+            return {namespace}::builtin<"{name}">(module);
+        }}
+    """
+    assert compiles(source) is expected

@@ -1,11 +1,7 @@
 #include "strategy/session/graph.hpp"
 
 #include "host_interface/live_graph.hpp"
-#include "strategy/session/strategy_name.hpp"
-#include "support/error.hpp"
-#include "support/interned.hpp"
 #include "support/lists.hpp"
-#include "support/numbers.hpp"
 
 namespace strategy::live {
 
@@ -17,7 +13,7 @@ void open_live_graph(Session& session)
     if (!support::is_true(session.call.live_stats)) {
         return;
     }
-    session.live_graph = live_graph::create(str<"Live Stats">(), str<graph_series_label>(),
+    session.live_graph = live_graph::create(session.module, str<"Live Stats">(), str<graph_series_label>(),
                                             str<"assets/Tavarin_logo.ico">(), session.initial_balance);
     const Ref zero = support::make_int(0);
     live_graph::update_graph(session.live_graph, str<graph_series_label>(), support::make_list({zero}),

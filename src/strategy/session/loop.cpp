@@ -1,36 +1,29 @@
 #include "strategy/session/loop.hpp"
 
-#include "host_interface/tavarin.hpp"
-#include "strategy/session/betting_time.hpp"
+#include "strategy/builtins.hpp"
 #include "strategy/session/placement.hpp"
 #include "strategy/session/scan.hpp"
 #include "strategy/session/settlement.hpp"
-#include "support/call.hpp"
-#include "support/comparison.hpp"
-#include "support/frame.hpp"
-#include "support/numbers.hpp"
 
 namespace strategy::live {
-
-namespace tavarin = host_interface::tavarin;
 
 namespace {
 
 // "Dealer:Anna", "count:-3": the label directly followed by the value's text.
-void print_line(Borrowed label, Borrowed value)
+void print_line(const LoadedModule& module, Borrowed label, Borrowed value)
 {
     const Ref text = support::check(PyObject_Str(value.get()));
     const Ref line = support::check(PyUnicode_Concat(label.get(), text.get()));
-    support::call(support::captured_builtin("print"), line);
+    support::call(builtin<"print">(module), line);
 }
 
 void follow_dealer(Session& session)
 {
     ++session.dealer_still;
     if (session.dealer_still == 1) {
-        print_line(support::str<"Dealer:">(), session.dealer);
+        print_line(session.module, support::str<"Dealer:">(), session.dealer);
     }
-    print_line(support::str<"count:">(), support::make_int(session.count));
+    print_line(session.module, support::str<"count:">(), support::make_int(session.count));
 }
 
 void observe(Session& session)
@@ -38,7 +31,7 @@ void observe(Session& session)
     if (!game_played(session)) {
         return;
     }
-    const Ref result = tavarin::result_check(session.casino(), session.table(), support::make_int(1));
+    const Ref result = session.table.result_check(support::make_int(1));
     session.count += counted(session.sections, result);
 }
 
@@ -76,7 +69,7 @@ bool may_go_on(const Session& session)
 
 void play_pass(Session& session)
 {
-    const Ref dealing = tavarin::detect_dealer(session.casino(), session.table());
+    const Ref dealing = session.table.detect_dealer();
     if (!support::equal(dealing, session.dealer)) {
         rescan(session);
         return;

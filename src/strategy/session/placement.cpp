@@ -1,16 +1,11 @@
 #include "strategy/session/placement.hpp"
 
-#include "host_interface/tavarin.hpp"
-#include "strategy/session/clock.hpp"
+#include "strategy/builtins.hpp"
 #include "strategy/session/graph.hpp"
 #include "strategy/session/start.hpp"
-#include "support/frame.hpp"
 #include "support/iteration.hpp"
-#include "support/numbers.hpp"
 
 namespace strategy::live {
-
-namespace tavarin = host_interface::tavarin;
 
 namespace {
 
@@ -23,18 +18,18 @@ Ref total_stake(const Session& session)
 // One chip of the selected value on each of the half's 18 numbers.
 void cover_section(const Session& session, const Target& target)
 {
-    tavarin::click_on_the_wheel(session.casino(), session.table(), support::make_int(target.wheel_centre));
-    sleep(0.01);
-    tavarin::click_on_number(session.casino(), session.table(), support::make_int(target.last_number));
+    session.table.click_on_the_wheel(support::make_int(target.wheel_centre));
+    sleep(session.module, 0.01);
+    session.table.click_on_number(support::make_int(target.last_number));
 }
 
 // Selects the chip and covers the half once per chip; a count that is no
 // integer fails as range() would.
 void place_chips(const Session& session, Borrowed chip_value, Borrowed chips, const Target& target)
 {
-    tavarin::click_at_base_unit(session.casino(), session.table(), session.call.currency, chip_value, session.balance,
-                                session.initial_balance, session.call.version);
-    const Ref repetitions = support::iterator_of(support::call(support::captured_builtin("range"), chips));
+    session.table.click_at_base_unit(session.call.currency, chip_value, session.balance, session.initial_balance,
+                                     session.call.version);
+    const Ref repetitions = support::iterator_of(support::call(builtin<"range">(session.module), chips));
     while (support::next_item(repetitions)) {
         cover_section(session, target);
     }
@@ -57,7 +52,7 @@ bool place_combination(const Session& session, Borrowed combination, const Targe
 
 std::optional<PlacedBet> place_bet(Session& session)
 {
-    if (!support::is_true(tavarin::can_I_bet(session.casino(), session.table()))) {
+    if (!support::is_true(session.table.can_I_bet())) {
         return std::nullopt;
     }
     // The start finds betting closed at times; the first bet must still cover exactly its half.
@@ -66,12 +61,11 @@ std::optional<PlacedBet> place_bet(Session& session)
     }
     record_point(session);
     if (shows_live_graph(session)) {
-        redraw(session, Money::round_cents(Money::stake(18, session.multiplier(), session.base_unit())));
+        redraw(session, session.money.round_cents(Money::stake(18, session.multiplier(), session.base_unit())));
     }
-    const Ref combination =
-        tavarin::find_best_combination(session.casino(), session.table(), session.call.currency,
-                                       Money::round_cents(session.stake_per_number()), session.call.version);
-    Ref bet_amount = Money::round_cents(total_stake(session));
+    const Ref combination = session.table.find_best_combination(
+        session.call.currency, session.money.round_cents(session.stake_per_number()), session.call.version);
+    Ref bet_amount = session.money.round_cents(total_stake(session));
     const Target& target = session.count > 0 ? first_target : second_target;
     if (!place_combination(session, combination, target)) {
         return std::nullopt;

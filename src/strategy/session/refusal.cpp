@@ -1,12 +1,7 @@
 #include "strategy/session/refusal.hpp"
 
+#include "strategy/builtins.hpp"
 #include "strategy/ending.hpp"
-#include "strategy/session/clock.hpp"
-#include "strategy/session/strategy_name.hpp"
-#include "support/call.hpp"
-#include "support/comparison.hpp"
-#include "support/frame.hpp"
-#include "support/numbers.hpp"
 
 namespace strategy::live {
 
@@ -23,17 +18,17 @@ constexpr EndingRefusals refusals{
 };
 
 // A root window that shows nothing itself but keeps the box above the host.
-Ref hidden_topmost_root()
+Ref hidden_topmost_root(const LoadedModule& module)
 {
-    Ref root = support::call_method(support::global<"tk">(), str<"Tk">());
+    Ref root = support::call_method(support::global<"tk">(module), str<"Tk">());
     support::call_method(root, str<"withdraw">());
     support::call_method(root, str<"attributes">(), str<"-topmost">(), Borrowed(Py_True));
     return root;
 }
 
-void show_refusal(Borrowed root)
+void show_refusal(const LoadedModule& module, Borrowed root)
 {
-    const Ref show_error = support::attribute(support::global<"messagebox">(), str<"showerror">());
+    const Ref show_error = support::attribute(support::global<"messagebox">(module), str<"showerror">());
     support::call_with_keyword(show_error, str<"parent">(), root, str<strategy_name>(),
                                str<"This strategy works only on live tables. ">());
 }
@@ -42,19 +37,20 @@ void show_refusal(Borrowed root)
 
 bool is_refused_table(Borrowed table) { return support::equal(table, str<"Instant Roulette">()); }
 
-void refuse_table()
+void refuse_table(const LoadedModule& module)
 {
-    const Ref root = hidden_topmost_root();
-    show_refusal(root);
-    sleep(1);
+    const Ref root = hidden_topmost_root(module);
+    show_refusal(module, root);
+    sleep(module, 1);
     support::call_method(root, str<"destroy">());
-    support::call_method(support::global<"os">(), str<"_exit">(), support::make_int(0));
+    support::call_method(support::os(module), str<"_exit">(), support::make_int(0));
 }
 
-void refuse_session_that_cannot_end(const Call& call)
+void refuse_session_that_cannot_end(const LoadedModule& module, const Call& call)
 {
     const Ending ending = ending_of<ObjectArithmetic, MoneyRules::live>(
-        Ref::own(call.base_unit), Ref::own(call.initial_balance), Ref::own(call.goal), Ref::own(call.max_loss));
+        ObjectArithmetic(builtin<"round">(module)), Ref::own(call.base_unit), Ref::own(call.initial_balance),
+        Ref::own(call.goal), Ref::own(call.max_loss));
     strategy::refuse_session_that_cannot_end(ending, refusals);
 }
 

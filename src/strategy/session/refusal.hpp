@@ -9,11 +9,11 @@ namespace strategy::live {
 [[nodiscard]] bool is_refused_table(support::Borrowed table);
 
 // Tells the user in a message box, then ends the process at once with status 0.
-void refuse_table();
+void refuse_table(const LoadedModule& module);
 
 // Settings with which the session could never end: no stake, or stakes and
 // wins too small to move the balance in cents. Refused before the form data
 // or the table is touched.
-void refuse_session_that_cannot_end(const Call& call);
+void refuse_session_that_cannot_end(const LoadedModule& module, const Call& call);
 
 } // namespace strategy::live

@@ -1,16 +1,8 @@
 #include "strategy/session/report.hpp"
 
 #include "host_interface/live_graph.hpp"
-#include "host_interface/tavarin.hpp"
-#include "strategy/session/clock.hpp"
-#include "strategy/session/environment.hpp"
 #include "strategy/session/graph.hpp"
-#include "strategy/session/strategy_name.hpp"
-#include "support/call.hpp"
-#include "support/comparison.hpp"
-#include "support/frame.hpp"
 #include "support/lists.hpp"
-#include "support/numbers.hpp"
 
 namespace strategy::live {
 
@@ -30,7 +22,7 @@ Ref outcome(const Session& session)
         return Ref::own(str<"Won">());
     }
     const Ref loss_floor = Money::subtract(session.initial_balance, session.max_loss);
-    const Ref stake = Money::round_cents(Money::stake(18, session.multiplier(), session.base_unit()));
+    const Ref stake = session.money.round_cents(Money::stake(18, session.multiplier(), session.base_unit()));
     const Ref floor = Money::add(loss_floor, stake);
     if (Money::below(session.balance, floor) && support::compares(session.balance, Py_NE, session.initial_balance)) {
         return Ref::own(str<"Lost">());
@@ -41,36 +33,39 @@ Ref outcome(const Session& session)
 // The host's printable form of the whole seconds since the start.
 Ref total_time(const Session& session)
 {
-    const Ref end = now();
+    const Ref end = now(session.module);
     const Ref elapsed = Money::subtract(end, session.start);
-    return tavarin::format_time(support::check(PyNumber_Long(elapsed.get())));
+    return tavarin::format_time(session.module, support::check(PyNumber_Long(elapsed.get())));
 }
 
 // Today's local date, as 05/03/2025.
-Ref formatted_date()
+Ref formatted_date(const LoadedModule& module)
 {
-    const Ref current = support::call_method(support::global<"datetime">(), str<"now">());
+    const Ref current = support::call_method(support::global<"datetime">(module), str<"now">());
     const Ref current_date = support::call_method(current, str<"date">());
     return support::call_method(current_date, str<"strftime">(), str<"%d/%m/%Y">());
 }
 
-Ref sender_address() { return environment_variable(str<"QUILLAN_FROM_ADDR">(), str<default_sender>()); }
+Ref sender_address(const LoadedModule& module)
+{
+    return support::environment_variable(module, str<"QUILLAN_FROM_ADDR">(), str<default_sender>());
+}
 
 void save_record(const Session& session, Borrowed result, Borrowed time_taken)
 {
-    const Ref date = formatted_date();
-    tavarin::save_balance(session.spins);
-    tavarin::save_balance(session.balances);
-    tavarin::save_data(
-        support::make_list({date, session.casino(), str<strategy_name>(), session.base_unit(), session.initial_balance,
-                            session.goal, session.balance, result, time_taken}));
+    const Ref date = formatted_date(session.module);
+    tavarin::save_balance(session.module, session.spins);
+    tavarin::save_balance(session.module, session.balances);
+    tavarin::save_data(session.module, support::make_list({date, session.call.casino, str<strategy_name>(),
+                                                           session.base_unit(), session.initial_balance, session.goal,
+                                                           session.balance, result, time_taken}));
 }
 
 void send_report(const Session& session, Borrowed result, Borrowed time_taken)
 {
-    tavarin::send_email(session.casino(), session.table(), session.call.to_addr, result, session.call.currency,
-                        session.base_unit(), session.initial_balance, session.balance, session.goal, time_taken,
-                        str<strategy_name>(), sender_address());
+    session.table.send_email(session.call.to_addr, result, session.call.currency, session.base_unit(),
+                             session.initial_balance, session.balance, session.goal, time_taken, str<strategy_name>(),
+                             sender_address(session.module));
 }
 
 } // namespace

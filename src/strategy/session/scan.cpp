@@ -1,6 +1,5 @@
 #include "strategy/session/scan.hpp"
 
-#include "host_interface/tavarin.hpp"
 #include "support/iteration.hpp"
 
 namespace strategy::live {
@@ -21,9 +20,8 @@ std::int64_t count_of(const Sections& sections, Borrowed results)
 
 void scan_table(Session& session)
 {
-    const Ref answer =
-        host_interface::tavarin::scan_data(session.casino(), session.table(), session.call.currency, session.balance,
-                                           session.initial_balance, session.call.version, session.number);
+    const Ref answer = session.table.scan_data(session.call.currency, session.balance, session.initial_balance,
+                                               session.call.version, session.number);
     auto [results, dealer] = support::unpack<2>(answer);
     session.dealer = std::move(dealer);
     session.count = count_of(session.sections, results);

@@ -9,15 +9,14 @@
 
 namespace strategy {
 
-support::Ref session_body(support::Arguments arguments)
+support::Ref session_body(const support::LoadedModule& module, const SessionParameters& arguments)
 {
-    const live::Call call(arguments);
-    if (live::is_refused_table(call.table)) {
-        live::refuse_table();
+    if (live::is_refused_table(arguments.table)) {
+        live::refuse_table(module);
         return support::Ref::own(Py_None);
     }
-    live::refuse_session_that_cannot_end(call);
-    live::Session live_session = live::start_session(call);
+    live::refuse_session_that_cannot_end(module, arguments);
+    live::Session live_session = live::start_session(module, arguments);
     live::prepare_table(live_session);
     live::scan_table(live_session);
     live::open_live_graph(live_session);

@@ -1,10 +1,8 @@
 #include "strategy/session/start.hpp"
 
-#include "host_interface/tavarin.hpp"
-#include "strategy/session/clock.hpp"
+#include "strategy/builtins.hpp"
 #include "strategy/session/spin_count.hpp"
 #include "support/lists.hpp"
-#include "support/numbers.hpp"
 
 #include <utility>
 
@@ -14,9 +12,9 @@ namespace tavarin = host_interface::tavarin;
 
 namespace {
 
-Ref max_straight_up(const Call& call)
+Ref max_straight_up(const tavarin::Table& table)
 {
-    const Ref max_bets = tavarin::max_bets(call.casino, call.table);
+    const Ref max_bets = table.max_bets();
     return support::check(PyObject_GetItem(max_bets.get(), support::make_int(0).get()));
 }
 
@@ -26,15 +24,15 @@ void wait_out_light_check(const Session& session)
 {
     bool mute_called = false;
     bool message_told = false;
-    while (support::is_true(tavarin::is_light(session.casino(), session.table()))) {
+    while (support::is_true(session.table.is_light())) {
         if (!mute_called) {
-            tavarin::mute(session.casino(), session.table());
+            session.table.mute();
             mute_called = true;
         }
         if (!message_told) {
-            tavarin::speak_message();
-            sleep(7);
-            tavarin::speak_message();
+            tavarin::speak_message(session.module);
+            sleep(session.module, 7);
+            tavarin::speak_message(session.module);
             message_told = true;
         }
     }
@@ -42,28 +40,33 @@ void wait_out_light_check(const Session& session)
 
 void greet_in_chat(const Session& session)
 {
-    if (!support::is_true(tavarin::chat_opened(session.casino(), session.table()))) {
-        tavarin::click_at_chat(session.casino(), session.table());
+    if (!support::is_true(session.table.chat_opened())) {
+        session.table.click_at_chat();
     }
-    sleep(0.5);
-    tavarin::write_on_chat(session.casino(), session.table());
-    sleep(0.1);
+    sleep(session.module, 0.5);
+    session.table.write_on_chat();
+    sleep(session.module, 0.1);
 }
 
 } // namespace
 
-Session start_session(const Call& call)
+Session start_session(const LoadedModule& module, const Call& call)
 {
-    Ref start = now();
-    Ref number = spin_count(call.number);
-    Ref initial_balance = Money::round_cents(call.initial_balance);
-    Ref balance = Money::round_cents(initial_balance);
-    Ref max_loss = Money::round_cents(call.max_loss);
-    Ref goal = Money::round_cents(call.goal);
+    const tavarin::Table table(module, call.casino, call.table);
+    const Money money(builtin<"round">(module));
+    Ref start = now(module);
+    Ref number = spin_count(module, call.number);
+    Ref initial_balance = money.round_cents(call.initial_balance);
+    Ref balance = money.round_cents(initial_balance);
+    Ref max_loss = money.round_cents(call.max_loss);
+    Ref goal = money.round_cents(call.goal);
     Progression<Money> progression(initial_balance);
-    Ref limit = max_straight_up(call);
+    Ref limit = max_straight_up(table);
     return Session{
+        .module = module,
         .call = call,
+        .table = table,
+        .money = money,
         .start = std::move(start),
         .number = std::move(number),
         .initial_balance = std::move(initial_balance),
@@ -80,15 +83,15 @@ Session start_session(const Call& call)
 
 void set_section_length(Session& session)
 {
-    tavarin::adjust_length_section(session.casino(), session.table(), support::make_int(17));
+    session.table.adjust_length_section(support::make_int(17));
     session.section_length_set = true;
 }
 
 void prepare_table(Session& session)
 {
     wait_out_light_check(session);
-    if (support::is_true(tavarin::can_I_bet(session.casino(), session.table()))) {
-        sleep(0.01);
+    if (support::is_true(session.table.can_I_bet())) {
+        sleep(session.module, 0.01);
         set_section_length(session);
     }
     greet_in_chat(session);

@@ -7,7 +7,7 @@ namespace strategy::live {
 
 // The start time, the spin count, the rounded amounts, the table's limit and
 // the fresh progression.
-[[nodiscard]] Session start_session(const Call& call);
+[[nodiscard]] Session start_session(const LoadedModule& module, const Call& call);
 
 // Waits out the host's light check, sets the wheel-section length when
 // betting is open, and greets in the chat.

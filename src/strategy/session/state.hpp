@@ -1,12 +1,21 @@
-// The state of one live session: the call's arguments, the amounts rounded at
-// the start, and everything that moves while it plays. Nothing outlives the call.
+// The state of one live session: the call's module, arguments and table, the
+// amounts rounded at the start, and everything that moves while it plays; and
+// the clock and the betting time it follows the table by. Nothing outlives the
+// call.
 #pragma once
 
+#include "host_interface/tavarin.hpp"
 #include "strategy/arithmetic.hpp"
 #include "strategy/progression.hpp"
 #include "strategy/session/sections.hpp"
-#include "support/binder.hpp"
+#include "strategy/session/session.hpp"
+#include "support/call.hpp"
+#include "support/comparison.hpp"
 #include "support/error.hpp"
+#include "support/interned.hpp"
+#include "support/loaded_module.hpp"
+#include "support/module_names.hpp"
+#include "support/numbers.hpp"
 #include "support/ref.hpp"
 
 #include <cstdint>
@@ -14,33 +23,24 @@
 namespace strategy::live {
 
 using support::Borrowed;
+using support::LoadedModule;
 using support::Ref;
 using Money = ObjectArithmetic;
-
 // The host's values as the call passed them; the call keeps them alive.
-struct Call {
-    explicit Call(support::Arguments arguments)
-        : casino(arguments[0]), table(arguments[1]), currency(arguments[2]), base_unit(arguments[3]),
-          initial_balance(arguments[4]), goal(arguments[5]), max_loss(arguments[6]), number(arguments[7]),
-          to_addr(arguments[8]), version(arguments[9]), live_stats(arguments[10])
-    {}
+using Call = SessionParameters;
 
-    Borrowed casino;
-    Borrowed table;
-    Borrowed currency;
-    Borrowed base_unit;
-    Borrowed initial_balance;
-    Borrowed goal;
-    Borrowed max_loss;
-    Borrowed number;
-    Borrowed to_addr;
-    Borrowed version;
-    Borrowed live_stats;
-};
+// The strategy's name as the user sees it: in the refusal's message box, the
+// session record and the e-mail report; the live graph labels its series
+// with the host's own spelling.
+inline constexpr support::Literal strategy_name = "Corvane Mark";
+inline constexpr support::Literal graph_series_label = "Corvane mark";
 
 // What the session knows and keeps while it plays.
 struct Session {
+    const LoadedModule& module;
     const Call& call;
+    host_interface::tavarin::Table table;
+    Money money; // the interpreter's arithmetic with the module's round
     Ref start;
     Ref number;          // the spin count of every scan
     Ref initial_balance; // rounded at the start, like goal and max_loss, then fixed
@@ -59,8 +59,6 @@ struct Session {
     Ref live_graph = {}; // only while the live statistics are shown
     bool section_length_set = false;
 
-    [[nodiscard]] Borrowed casino() const { return call.casino; }
-    [[nodiscard]] Borrowed table() const { return call.table; }
     [[nodiscard]] Borrowed base_unit() const { return call.base_unit; }
     [[nodiscard]] const Ref& multiplier() const { return progression.multiplier(); }
 
@@ -70,5 +68,27 @@ struct Session {
         return support::check(PyNumber_Multiply(multiplier().get(), base_unit().get()));
     }
 };
+
+// The session's clock: the module-level `time`, looked up at each use so that
+// a replaced clock takes effect at once.
+[[nodiscard]] inline Ref now(const LoadedModule& module)
+{
+    return support::call_method(support::global<"time">(module), support::str<"time">());
+}
+
+inline void sleep(const LoadedModule& module, Borrowed seconds)
+{
+    support::call_method(support::global<"time">(module), support::str<"sleep">(), seconds);
+}
+
+inline void sleep(const LoadedModule& module, int whole_seconds) { sleep(module, support::make_int(whole_seconds)); }
+inline void sleep(const LoadedModule& module, double seconds) { sleep(module, support::make_float(seconds)); }
+
+// Betting has closed on the current game and opened on the next: the game
+// has been played and its result can be read.
+[[nodiscard]] inline bool game_played(const Session& session)
+{
+    return support::is_true(session.table.bet_time_closed()) && support::is_true(session.table.can_I_bet());
+}
 
 } // namespace strategy::live
