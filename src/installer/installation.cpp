@@ -60,7 +60,7 @@ void read_page(Borrowed page)
 bool holds(Borrowed path, Borrowed fragment)
 {
     bool held = false;
-    succeeds(PyExc_Exception, [&] {
+    support::suppressing(PyExc_Exception, [&] {
         held = support::contains(read_and_close(open_regular_for_reading(path), str<"read">()), fragment);
     });
     return held;

@@ -28,7 +28,7 @@ Ref imported_if_present(const char* name)
     if (PyObject* module = PyImport_ImportModule(name)) {
         return Ref::steal(module);
     }
-    drop_error_of_kind(PyExc_ImportError);
+    support::clear_error_of_kind({PyExc_ImportError});
     return Ref();
 }
 
@@ -84,7 +84,7 @@ Ref locked_beside(Borrowed msvcrt, Borrowed path)
 Ref lock_page(Borrowed path)
 {
     Ref lock;
-    succeeds(PyExc_OSError, [&] {
+    support::suppressing(PyExc_OSError, [&] {
         if (const Ref fcntl = imported_if_present("fcntl")) {
             lock = locked_page(fcntl, path);
         } else {

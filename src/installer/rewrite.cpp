@@ -96,7 +96,7 @@ bool same_owner(Borrowed status, Borrowed other)
 // or mode to differ by.
 bool took_owner_and_mode(Borrowed descriptor, Borrowed page_status)
 {
-    return succeeds(PyExc_OSError, [&] {
+    return support::suppressing(PyExc_OSError, [&] {
         if (support::attribute_if_present(os(), str<"fchown">()) &&
             !same_owner(page_status, call_method(os(), str<"fstat">(), descriptor))) {
             call_method(os(), str<"fchown">(), descriptor, attribute(page_status, str<"st_uid">()),
@@ -149,7 +149,7 @@ void remove(Borrowed path) { call_method(os(), str<"remove">(), path); }
 bool replace_by_new_file(Borrowed target, Borrowed temporary, Borrowed new_lines, Borrowed page_status)
 {
     Ref descriptor;
-    if (!succeeds(PyExc_OSError, [&] { descriptor = create_exclusively(temporary); })) {
+    if (!support::suppressing(PyExc_OSError, [&] { descriptor = create_exclusively(temporary); })) {
         return false;
     }
     try {

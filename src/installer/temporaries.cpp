@@ -78,7 +78,7 @@ Ref modified(Borrowed path) { return support::attribute(call_method(os(), str<"l
 // stays for a later run.
 void remove_if_stale(Borrowed path, Borrowed written_before)
 {
-    succeeds(PyExc_OSError, [&] {
+    support::suppressing(PyExc_OSError, [&] {
         if (support::compares(modified(path), Py_LT, written_before)) {
             call_method(os(), str<"remove">(), path);
         }
@@ -103,7 +103,7 @@ void remove_stale_temporaries(Borrowed target, Borrowed temporary)
     const Ref prefix = temporary_prefix(target);
     Ref written_before;
     Ref names;
-    if (!succeeds(PyExc_OSError, [&] {
+    if (!support::suppressing(PyExc_OSError, [&] {
             written_before =
                 check(PyNumber_Subtract(modified(temporary).get(), support::make_int(stale_after_seconds).get()));
             names = call_method(os(), str<"listdir">(), folder);

@@ -5,6 +5,7 @@
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/numbers.hpp"
+#include "support/pending_error.hpp"
 
 namespace strategy {
 
@@ -31,11 +32,8 @@ bool answers_yes(Borrowed simulator_now, support::Arguments money, Pacer& pacer)
 // builtins only when it is missing there) and borrowed while it is only compared.
 bool run_reaches_goal(Borrowed globals, support::Arguments money, SimulatedSessions& own_sessions, Pacer& pacer)
 {
-    PyObject* bound = PyDict_GetItemWithError(globals.get(), support::str<"Quillan_Simulator">().get());
-    if (bound == nullptr) {
-        if (PyErr_Occurred()) {
-            support::throw_python_error();
-        }
+    const Borrowed bound = support::item_if_present(globals, support::str<"Quillan_Simulator">());
+    if (!bound) {
         return answers_yes(support::global<"Quillan_Simulator">(), money, pacer);
     }
     if (support::is_function<frame, simulator>(bound)) {

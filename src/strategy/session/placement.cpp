@@ -66,7 +66,7 @@ std::optional<PlacedBet> place_bet(Session& session)
     }
     record_point(session);
     if (shows_live_graph(session)) {
-        redraw(session, Money::round_cents(Money::stake(18, session.multiplier(), session.base_unit())));
+        redraw(session, session.progression.next_stake_in_cents(session.base_unit()));
     }
     const Ref combination =
         tavarin::find_best_combination(session.casino(), session.table(), session.call.currency,

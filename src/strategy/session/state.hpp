@@ -5,6 +5,7 @@
 #include "strategy/arithmetic.hpp"
 #include "strategy/progression.hpp"
 #include "strategy/session/sections.hpp"
+#include "strategy/stop_rule.hpp"
 #include "support/binder.hpp"
 #include "support/error.hpp"
 #include "support/ref.hpp"
@@ -63,6 +64,9 @@ struct Session {
     [[nodiscard]] Borrowed table() const { return call.table; }
     [[nodiscard]] Borrowed base_unit() const { return call.base_unit; }
     [[nodiscard]] const Ref& multiplier() const { return progression.multiplier(); }
+
+    // Where the session stops, by the amounts rounded at the start.
+    [[nodiscard]] StopRule<Money> stop_rule() const { return {initial_balance, goal, max_loss}; }
 
     // multiplier × base unit, unrounded.
     [[nodiscard]] Ref stake_per_number() const
