@@ -7,7 +7,7 @@ option(QUILLAN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSaniti
 # stays free of both, so that a newer compiler's new warning cannot stop it.
 option(QUILLAN_TESTING "Treat warnings as errors and build the test-only module" OFF)
 
-set(quillan_sources ${CMAKE_CURRENT_LIST_DIR}/../src)
+cmake_path(SET quillan_sources NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../src")
 
 # Multiplications and additions are never fused into one rounding, which
 # would change float results away from the interpreter's.

@@ -22,8 +22,8 @@ inline bool is_os_error_among(std::initializer_list<long> numbers)
     long value = -1;
     {
         // What reading errno raises is dropped: an errno too large for a long is none of them.
-        const support::ErrorScope error;
-        const support::Ref number = support::Ref::steal(PyObject_GetAttrString(error.error().get(), "errno"));
+        const support::ErrorScope pending;
+        const support::Ref number = support::Ref::steal(PyObject_GetAttrString(pending.error().get(), "errno"));
         value = number && PyLong_Check(number.get()) ? PyLong_AsLong(number.get()) : -1;
     }
     return std::find(numbers.begin(), numbers.end(), value) != numbers.end();

@@ -81,8 +81,9 @@ public:
 
     // Whether a session with these settings can end, on the session's own
     // arithmetic; where native arithmetic cannot hold the walk's amounts, on
-    // the interpreter's with the arguments as given.
-    [[nodiscard]] Ending ending(const Originals& originals) const
+    // the interpreter's with the arguments as given. Out of line: the walk is
+    // far larger than the spin loop it is asked from, once.
+    [[nodiscard]] SUPPORT_NOINLINE Ending ending(const Originals& originals) const
     {
         if constexpr (is_native<A>) {
             try {

@@ -37,7 +37,7 @@ public:
     // The error raised since, pending now, becomes the one set at the end,
     // with the saved one as its context: as when an exception is raised while
     // another is handled.
-    void chain_to_pending() noexcept
+    void chain_to_pending()
     {
         PyObject* raised = PyErr_GetRaisedException();
         PyException_SetContext(raised, std::exchange(saved_, raised));
