@@ -12,12 +12,11 @@ if any_asks_for_help "$@"; then
 fi
 source "$root/scripts/setup.sh" bench
 floor_build="$root/build/bench-floor"
-cmake="$(dirname "$PYTHON")/cmake"
 # Configured once; the build step itself reconfigures when the CMake files change.
 if [[ ! -f $floor_build/CMakeCache.txt ]]; then
-    "$cmake" -S "$root/bench" -B "$floor_build" -DPython_EXECUTABLE="$PYTHON" \
+    "$CMAKE" -S "$root/bench" -B "$floor_build" -DPython_EXECUTABLE="$PYTHON" \
         -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-"$cmake" --build "$floor_build" >/dev/null
+"$CMAKE" --build "$floor_build" >/dev/null
 QUILLAN_COMMAND="bash $0" PYTHONPATH="$floor_build:$root${PYTHONPATH:+:$PYTHONPATH}" \
     exec "$PYTHON" -P -m bench "$@"

@@ -4,7 +4,8 @@
 # build; $QUILLAN_BUILD_SETTINGS holds extra build settings ("-C key=value"),
 # and each set of them builds in its own folder of build/.
 # Meant to be sourced by the other scripts: it leaves $PYTHON pointing at the
-# environment's interpreter.
+# environment's interpreter and $CMAKE at the environment's cmake, the one the
+# project's build uses (requirements/build.txt).
 #
 # A second run with nothing changed does no pip work at all: each step leaves a
 # stamp in the environment holding a digest of what it used (requirement files,
@@ -80,9 +81,10 @@ if [[ $effective_settings != *build-dir=* ]]; then
     effective_settings+=" -C build-dir=$root/build/settings-$settings_id"
 fi
 compiler="$("${CXX:-c++}" --version 2>/dev/null | head -n 1)" || true
-build_digest="$(digest CMakeLists.txt pyproject.toml src stubs tools/odds/native -- "$effective_settings" "$PYTHON" "$compiler")"
+build_digest="$(digest CMakeLists.txt cmake pyproject.toml src stubs tools/odds/native -- "$effective_settings" "$PYTHON" "$compiler")"
 modules_installed || rm -f "$venv/.stamp-build"
 # shellcheck disable=SC2086 # the settings are separate words on purpose
 unless_stamped build "$build_digest" \
     pip_install --no-build-isolation --no-deps $effective_settings "$root"
-export PYTHON
+CMAKE="$venv/bin/cmake"
+export PYTHON CMAKE

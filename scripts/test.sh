@@ -33,5 +33,5 @@ source "$root/scripts/setup.sh" test
 bash "$root/scripts/sanitized.sh" "$PYTHON" -m pytest tests -rs -p no:cacheprovider "$@"
 
 echo "== static checks"
-cmake -S "$root" -B "$root/build/checks" -DQUILLAN_TESTING=ON -DPython_EXECUTABLE="$PYTHON" >/dev/null
+"$CMAKE" -S "$root" -B "$root/build/checks" -DQUILLAN_TESTING=ON -DPython_EXECUTABLE="$PYTHON" >/dev/null
 bash "$root/scripts/check.sh" "$root/build/checks"

@@ -5,6 +5,7 @@
 #include "support/error.hpp"
 #include "support/interned.hpp"
 #include "support/loaded_module.hpp"
+#include "support/pending_error.hpp"
 
 namespace host_interface::percentages {
 
@@ -19,11 +20,8 @@ inline support::Ref spin_wheel_of(support::Borrowed wheel)
 {
     const support::Borrowed name = support::str<"spin_wheel">();
     if (PyModule_CheckExact(wheel.get())) {
-        if (PyObject* found = PyDict_GetItemWithError(PyModule_GetDict(wheel.get()), name.get())) {
+        if (const support::Borrowed found = support::item_if_present(PyModule_GetDict(wheel.get()), name)) {
             return support::Ref::own(found);
-        }
-        if (PyErr_Occurred()) {
-            support::throw_python_error();
         }
     }
     return support::attribute(wheel, name);

@@ -3,6 +3,7 @@
 
 #include "support/compiler.hpp"
 #include "support/error.hpp"
+#include "support/pending_error.hpp"
 
 #include <Python.h>
 
@@ -11,41 +12,20 @@
 
 namespace installer {
 
-// Drops the error being handled when it is of `kind`; any other, an interrupt
-// above all, goes on to the caller.
-inline void drop_error_of_kind(PyObject* kind)
-{
-    if (PyErr_ExceptionMatches(kind) == 0) {
-        support::throw_python_error();
-    }
-    PyErr_Clear();
-}
-
-// Runs `step`: true when it completed, false when it failed with an error of
-// `kind`, which is dropped.
-template <class Step> bool succeeds(PyObject* kind, Step&& step)
-{
-    try {
-        step();
-        return true;
-    } catch (const support::PythonError&) {
-        drop_error_of_kind(kind);
-        return false;
-    }
-}
-
 // Whether the error being handled is an OSError with one of `numbers` as its
 // errno; the error stays set.
 inline bool is_os_error_among(std::initializer_list<long> numbers)
 {
-    if (PyErr_ExceptionMatches(PyExc_OSError) == 0) {
+    if (!support::error_matches({PyExc_OSError})) {
         return false;
     }
-    PyObject* error = PyErr_GetRaisedException();
-    const support::Ref number = support::Ref::steal(PyObject_GetAttrString(error, "errno"));
-    const long value = number && PyLong_Check(number.get()) ? PyLong_AsLong(number.get()) : -1;
-    PyErr_Clear(); // an errno too large for a long is none of them
-    PyErr_SetRaisedException(error);
+    long value = -1;
+    {
+        // What reading errno raises is dropped: an errno too large for a long is none of them.
+        const support::ErrorScope pending;
+        const support::Ref number = support::Ref::steal(PyObject_GetAttrString(pending.error().get(), "errno"));
+        value = number && PyLong_Check(number.get()) ? PyLong_AsLong(number.get()) : -1;
+    }
     return std::find(numbers.begin(), numbers.end(), value) != numbers.end();
 }
 
@@ -71,16 +51,14 @@ template <class Step> bool succeeds_unless_os_error(std::initializer_list<long> 
 // touch the failure then: it is left to the exiting process.
 template <class Cleanup> void clean_up_after_failure(Cleanup&& cleanup)
 {
-    PyObject* failure = PyErr_GetRaisedException();
+    const support::ErrorScope failure;
     try {
         cleanup();
     } catch (...) {
         if (support::is_foreign_exception()) {
             throw;
         }
-        PyErr_Clear();
     }
-    PyErr_SetRaisedException(failure);
 }
 
 } // namespace installer

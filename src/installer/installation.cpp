@@ -65,7 +65,7 @@ void read_page(const support::LoadedModule& module, Borrowed page)
 bool holds(const support::LoadedModule& module, Borrowed path, Borrowed fragment)
 {
     bool held = false;
-    succeeds(PyExc_Exception, [&] {
+    support::suppressing(PyExc_Exception, [&] {
         held = support::contains(read_and_close(open_regular_for_reading(module, path), str<"read">()), fragment);
     });
     return held;

@@ -31,7 +31,7 @@ Ref imported_if_present(const char* name)
     if (PyObject* module = PyImport_ImportModule(name)) {
         return Ref::steal(module);
     }
-    drop_error_of_kind(PyExc_ImportError);
+    support::clear_error_of_kind({PyExc_ImportError});
     return Ref();
 }
 
@@ -89,7 +89,7 @@ Ref locked_beside(const support::LoadedModule& module, Borrowed msvcrt, Borrowed
 Ref lock_page(const support::LoadedModule& module, Borrowed path)
 {
     Ref lock;
-    succeeds(PyExc_OSError, [&] {
+    support::suppressing(PyExc_OSError, [&] {
         if (const Ref fcntl = imported_if_present("fcntl")) {
             lock = locked_page(module, fcntl, path);
         } else {

@@ -99,7 +99,7 @@ bool same_owner(Borrowed status, Borrowed other)
 // or mode to differ by.
 bool took_owner_and_mode(const support::LoadedModule& module, Borrowed descriptor, Borrowed page_status)
 {
-    return succeeds(PyExc_OSError, [&] {
+    return support::suppressing(PyExc_OSError, [&] {
         if (support::attribute_if_present(os(module), str<"fchown">()) &&
             !same_owner(page_status, call_method(os(module), str<"fstat">(), descriptor))) {
             call_method(os(module), str<"fchown">(), descriptor, attribute(page_status, str<"st_uid">()),
@@ -154,7 +154,7 @@ bool replace_by_new_file(const support::LoadedModule& module, Borrowed target, B
                          Borrowed page_status)
 {
     Ref descriptor;
-    if (!succeeds(PyExc_OSError, [&] { descriptor = create_exclusively(module, temporary); })) {
+    if (!support::suppressing(PyExc_OSError, [&] { descriptor = create_exclusively(module, temporary); })) {
         return false;
     }
     try {

@@ -87,7 +87,7 @@ Ref modified(const support::LoadedModule& module, Borrowed path)
 // stays for a later run.
 void remove_if_stale(const support::LoadedModule& module, Borrowed path, Borrowed written_before)
 {
-    succeeds(PyExc_OSError, [&] {
+    support::suppressing(PyExc_OSError, [&] {
         if (support::compares(modified(module, path), Py_LT, written_before)) {
             call_method(os(module), str<"remove">(), path);
         }
@@ -113,7 +113,7 @@ void remove_stale_temporaries(const support::LoadedModule& module, Borrowed targ
     const Ref prefix = temporary_prefix(module, target);
     Ref written_before;
     Ref names;
-    if (!succeeds(PyExc_OSError, [&] {
+    if (!support::suppressing(PyExc_OSError, [&] {
             written_before = check(
                 PyNumber_Subtract(modified(module, temporary).get(), support::make_int(stale_after_seconds).get()));
             names = call_method(os(module), str<"listdir">(), folder);

@@ -19,10 +19,17 @@
 #include "support/numbers.hpp"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace strategy {
 
 struct NativeOverflow {};
+
+struct ObjectArithmetic;
+
+// Native amounts are plain values: an amount worked out once is the same at
+// every use. The interpreter's objects may run code of their own at each operation.
+template <class Arithmetic> constexpr bool is_native = !std::is_same_v<Arithmetic, ObjectArithmetic>;
 
 struct IntArithmetic {
     using Money = std::int64_t;
@@ -124,6 +131,7 @@ public:
     static bool at_least(Borrowed a, Borrowed b) { return support::compares(a, Py_GE, b); }
     static bool below(Borrowed a, Borrowed b) { return support::compares(a, Py_LT, b); }
     static bool above(Borrowed a, Borrowed b) { return support::compares(a, Py_GT, b); }
+    static bool at_most(Borrowed a, Borrowed b) { return support::compares(a, Py_LE, b); }
     static bool equal(Borrowed a, Borrowed b) { return support::equal(a, b); }
     static bool is_zero(Borrowed a) { return support::equal(a, support::make_int(0)); }
 

@@ -4,16 +4,6 @@
 
 namespace strategy {
 
-bool is_left_to_the_session() noexcept
-{
-    if (PyErr_ExceptionMatches(PyExc_TypeError) == 0 && PyErr_ExceptionMatches(PyExc_ValueError) == 0 &&
-        PyErr_ExceptionMatches(PyExc_ArithmeticError) == 0) {
-        return false;
-    }
-    PyErr_Clear();
-    return true;
-}
-
 void refuse_session_that_cannot_end(Ending ending, const EndingRefusals& refusals)
 {
     switch (ending) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "strategy/arithmetic.hpp"
+#include "support/pending_error.hpp"
 
 #include <cstddef>
 #include <utility>
@@ -37,11 +38,6 @@ inline constexpr std::size_t last_index = 30;
 // The balances a stuck session keeps to are its start and its neighbours a
 // cent away: never more than 4 in thousands of random settings.
 inline constexpr std::size_t balances_kept = 8;
-
-// Whether an error the walk's arithmetic raised is one the session would meet
-// on its own (a type it cannot take, a value out of range): it is cleared,
-// and the session is left to raise it where it first uses the amounts.
-[[nodiscard]] bool is_left_to_the_session() noexcept;
 
 template <class A, MoneyRules rules> class EndingWalk {
 public:
@@ -173,15 +169,15 @@ template <class A, MoneyRules rules>
     if (A::is_zero(base_unit)) {
         return Ending::no_stake;
     }
-    try {
+    // An error that the session would meet on its own (a type it cannot take,
+    // a value out of range) is cleared: the session is left to raise it where
+    // it first uses the amounts.
+    Ending ending = Ending::possible;
+    support::suppressing({PyExc_TypeError, PyExc_ValueError, PyExc_ArithmeticError}, [&] {
         EndingWalk<A, rules> walk(arithmetic, std::move(base_unit), initial_balance, goal, max_loss);
-        return walk.is_confined() ? Ending::stake_too_small : Ending::possible;
-    } catch (const support::PythonError&) {
-        if (!is_left_to_the_session()) {
-            throw;
-        }
-        return Ending::possible;
-    }
+        ending = walk.is_confined() ? Ending::stake_too_small : Ending::possible;
+    });
+    return ending;
 }
 
 // The texts a caller refuses with; stake_too_small has a %d for last_index.

@@ -8,6 +8,7 @@
 #include "support/method.hpp"
 #include "support/module_names.hpp"
 #include "support/numbers.hpp"
+#include "support/pending_error.hpp"
 
 namespace strategy {
 
@@ -35,11 +36,8 @@ bool answers_yes(Borrowed simulator_now, const SimulatorParameters& money, Pacer
 bool run_reaches_goal(const support::LoadedModule& module, const SimulatorParameters& money,
                       SimulatedSessions& own_sessions, Pacer& pacer)
 {
-    PyObject* bound = PyDict_GetItemWithError(module.globals().get(), support::str<"Quillan_Simulator">().get());
-    if (bound == nullptr) {
-        if (PyErr_Occurred()) {
-            support::throw_python_error();
-        }
+    const Borrowed bound = support::item_if_present(module.globals(), support::str<"Quillan_Simulator">());
+    if (!bound) {
         return answers_yes(support::global<"Quillan_Simulator">(module), money, pacer);
     }
     if (support::is_function<frame, simulator>(bound)) {

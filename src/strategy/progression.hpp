@@ -21,6 +21,22 @@ public:
 
     [[nodiscard]] const Multiplier& multiplier() const { return fibonacci_[index_]; }
 
+    // The stake of the next bet, 18 × multiplier × base unit in that order,
+    // unrounded: what the simulator takes, and what both sessions' stop rules
+    // compare with.
+    template <class Base> [[nodiscard]] Money next_stake(const Base& base_unit) const
+    {
+        return Arithmetic::stake(18, multiplier(), base_unit);
+    }
+
+    // The same in cents: a live bet's stake as its graph shows it, and what
+    // the live outcome compares with.
+    template <class Base>
+    [[nodiscard]] Money next_stake_in_cents(const Arithmetic& arithmetic, const Base& base_unit) const
+    {
+        return arithmetic.round_cents(next_stake(base_unit));
+    }
+
     // The balance after a won bet: the payout of 36 times the stake per
     // number is added in place (`+=`), both rounded to cents; a new high or a
     // second win in a row resets the progression, a single win steps it back.

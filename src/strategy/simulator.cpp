@@ -5,11 +5,11 @@
 #include "strategy/builtins.hpp"
 #include "strategy/ending.hpp"
 #include "strategy/progression.hpp"
+#include "strategy/stop_rule.hpp"
 #include "support/compiler.hpp"
 
 #include <cstdint>
 #include <optional>
-#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -43,8 +43,6 @@ bool is_winning_number(Borrowed result)
     return value >= 1 && value <= 18;
 }
 
-template <class Arithmetic> constexpr bool is_native = !std::is_same_v<Arithmetic, ObjectArithmetic>;
-
 template <class Arithmetic> struct Settings {
     typename Arithmetic::Money base_unit;
     typename Arithmetic::Money initial_balance;
@@ -58,35 +56,21 @@ template <class A> class Session {
 public:
     using Money = typename A::Money;
 
-    // Native bounds are plain values, worked out once; this throws
-    // NativeOverflow when they leave native range. The interpreter's objects
-    // may be of any type, so their operations run at each use, as in the formulas.
+    // Throws NativeOverflow when native bounds leave native range.
     Session(Settings<A> settings, A arithmetic)
         : settings_(std::move(settings)), arithmetic_(std::move(arithmetic)), balance_(settings_.initial_balance),
-          progression_(settings_.initial_balance)
-    {
-        if constexpr (is_native<A>) {
-            floor_ = A::subtract(settings_.initial_balance, settings_.max_loss);
-            goal_balance_ = A::add(settings_.initial_balance, settings_.goal);
-        }
-    }
+          progression_(settings_.initial_balance), stop_rule_(stop_rule_of(settings_))
+    {}
 
     // A session that goes on from another one's state.
     Session(Settings<A> settings, A arithmetic, Money balance, Progression<A> progression)
         : settings_(std::move(settings)), arithmetic_(std::move(arithmetic)), balance_(std::move(balance)),
-          progression_(std::move(progression))
+          progression_(std::move(progression)), stop_rule_(stop_rule_of(settings_))
     {}
 
-    // The guard before every spin, in the order written:
-    // balance >= (initial_balance - max_loss) + 18 * multiplier * base_unit and balance < initial_balance + goal
-    [[nodiscard]] bool may_play() const
-    {
-        const Money floor = this->floor();
-        const Money lowest_before_stake = A::add(floor, stake());
-        return A::at_least(balance_, lowest_before_stake) && A::below(balance_, goal_balance());
-    }
+    [[nodiscard]] bool may_play() const { return stop_rule_.may_play(balance_, progression_, settings_.base_unit); }
 
-    [[nodiscard]] bool reached_goal() const { return A::at_least(balance_, goal_balance()); }
+    [[nodiscard]] bool reached_goal() const { return stop_rule_.reached_goal(balance_); }
 
     // As a fresh session; the progression's list keeps the storage it grew in earlier sessions.
     void restart()
@@ -97,8 +81,9 @@ public:
 
     // Whether a session with these settings can end, on the session's own
     // arithmetic; where native arithmetic cannot hold the walk's amounts, on
-    // the interpreter's with the arguments as given.
-    [[nodiscard]] Ending ending(const Originals& originals, const ObjectArithmetic& objects) const
+    // the interpreter's with the arguments as given. Out of line: the walk is
+    // far larger than the spin loop it is asked from, once.
+    [[nodiscard]] SUPPORT_NOINLINE Ending ending(const Originals& originals, const ObjectArithmetic& objects) const
     {
         if constexpr (is_native<A>) {
             try {
@@ -114,7 +99,7 @@ public:
     // The stake is taken after the draw; nothing changes when the arithmetic throws.
     void play(Borrowed result)
     {
-        Money after_stake = A::subtract(balance_, stake());
+        Money after_stake = A::subtract(balance_, progression_.next_stake(settings_.base_unit));
         if (is_winning_number(result)) {
             balance_ = progression_.win(arithmetic_, after_stake, settings_.base_unit);
         } else {
@@ -130,23 +115,16 @@ public:
     }
 
 private:
-    [[nodiscard]] Money stake() const { return A::stake(18, progression_.multiplier(), settings_.base_unit); }
-
-    [[nodiscard]] Money floor() const
+    static StopRule<A> stop_rule_of(const Settings<A>& settings)
     {
-        return is_native<A> ? floor_ : A::subtract(settings_.initial_balance, settings_.max_loss);
-    }
-    [[nodiscard]] Money goal_balance() const
-    {
-        return is_native<A> ? goal_balance_ : A::add(settings_.initial_balance, settings_.goal);
+        return {settings.initial_balance, settings.goal, settings.max_loss};
     }
 
     Settings<A> settings_;
     A arithmetic_;
     Money balance_;
     Progression<A> progression_;
-    Money floor_{};
-    Money goal_balance_{};
+    StopRule<A> stop_rule_;
 };
 
 constexpr EndingRefusals refusals{

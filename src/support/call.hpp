@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/error.hpp"
+#include "support/pending_error.hpp"
 #include "support/ref.hpp"
 
 #include <Python.h>
@@ -40,10 +41,7 @@ Ref call_with_keyword(Borrowed callable, Borrowed keyword, Borrowed value, const
     if (PyObject* value = PyObject_GetAttr(object.get(), name.get())) {
         return Ref::steal(value);
     }
-    if (PyErr_ExceptionMatches(PyExc_AttributeError) == 0) {
-        throw_python_error();
-    }
-    PyErr_Clear();
+    clear_error_of_kind({PyExc_AttributeError});
     return Ref();
 }
 

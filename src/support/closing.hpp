@@ -5,6 +5,7 @@
 #include "support/compiler.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
+#include "support/pending_error.hpp"
 
 namespace support {
 
@@ -15,16 +16,13 @@ namespace detail {
 // Not noexcept: close() runs Python code, in which this thread may be ended.
 inline void close_after_failure(Borrowed file, Borrowed close)
 {
-    PyObject* failure = PyErr_GetRaisedException();
+    ErrorScope failure;
     PyObject* closed = PyObject_CallMethodNoArgs(file.get(), close.get());
-    if (closed != nullptr) {
-        Py_DECREF(closed);
-        PyErr_SetRaisedException(failure);
+    if (closed == nullptr) {
+        failure.chain_to_pending();
         return;
     }
-    PyObject* close_failure = PyErr_GetRaisedException();
-    PyException_SetContext(close_failure, failure);
-    PyErr_SetRaisedException(close_failure);
+    Py_DECREF(closed);
 }
 
 } // namespace detail

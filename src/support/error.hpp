@@ -7,6 +7,7 @@
 
 #include <Python.h>
 
+#include <cassert>
 #include <exception>
 #include <new>
 
@@ -15,7 +16,11 @@ namespace support {
 // Thrown only while a Python exception is set.
 struct PythonError {};
 
-[[noreturn]] inline void throw_python_error() { throw PythonError{}; }
+[[noreturn]] inline void throw_python_error()
+{
+    assert(PyErr_Occurred() != nullptr);
+    throw PythonError{};
+}
 
 // Sets `type` with a message formatted by PyErr_Format, and throws.
 template <class... Values> [[noreturn]] void raise(PyObject* type, const char* format, Values... values)

@@ -4,6 +4,7 @@
 #include "support/compiler.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
+#include "support/pending_error.hpp"
 
 #include <cstdio>
 #include <exception>
@@ -22,21 +23,15 @@ void copy_spec_attribute(Borrowed import_spec, Borrowed module_dict, const char*
     }
 }
 
-// Whether the module is still running its own body (a circular import).
+// Whether the module is still running its own body (a circular import). As
+// the import system has it, a module whose spec or flag cannot be read, for
+// whatever reason, is not.
 bool is_initialising(Borrowed module)
 {
-    PyObject* spec = PyObject_GetAttr(module.get(), str<"__spec__">().get());
-    if (spec == nullptr) {
-        PyErr_Clear();
-        return false;
-    }
-    Ref owned_spec = Ref::steal(spec);
-    PyObject* flag = PyObject_GetAttr(owned_spec.get(), str<"_initializing">().get());
-    if (flag == nullptr) {
-        PyErr_Clear();
-        return false;
-    }
-    return is_true(Ref::steal(flag));
+    Ref flag;
+    const bool read = suppressing(
+        PyExc_BaseException, [&] { flag = attribute(attribute(module, str<"__spec__">()), str<"_initializing">()); });
+    return read && is_true(flag);
 }
 
 Ref import_module(Borrowed name, Borrowed globals)
@@ -201,11 +196,8 @@ void ModuleFrame::register_as_loaded(Borrowed module)
 {
     PyObject* modules = PyImport_GetModuleDict();
     const Borrowed name = loaded_->name();
-    if (PyDict_GetItemWithError(modules, name.get()) != nullptr) {
+    if (item_if_present(modules, name)) {
         return;
-    }
-    if (PyErr_Occurred()) {
-        throw_python_error();
     }
     check_status(PyDict_SetItem(modules, name.get(), module.get()));
     registered_ = true;
@@ -216,14 +208,12 @@ void ModuleFrame::register_as_loaded(Borrowed module)
 // names another object, stays.
 void ModuleFrame::unregister() const
 {
-    PyObject* failure = PyErr_GetRaisedException();
+    const ErrorScope failure; // whatever the clean-up raises is dropped
     PyObject* modules = PyImport_GetModuleDict();
     const Borrowed name = loaded_->name();
     if (PyDict_GetItemWithError(modules, name.get()) == loaded_->module().get()) {
         static_cast<void>(PyDict_DelItem(modules, name.get()));
     }
-    PyErr_Clear();
-    PyErr_SetRaisedException(failure);
 }
 
 void ModuleFrame::run_imports()

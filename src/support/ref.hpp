@@ -23,6 +23,11 @@
 
 namespace support {
 
+// Whether this thread holds the interpreter's lock now. While it has given up
+// the lock the interpreter keeps no thread state current for it
+// (PyGILState_Check is no help once subinterpreters exist).
+[[nodiscard]] inline bool holds_interpreter_lock() noexcept { return _PyThreadState_UncheckedGet() != nullptr; }
+
 class Borrowed {
 public:
     constexpr Borrowed() noexcept = default;
@@ -72,12 +77,10 @@ public:
 private:
     explicit Ref(PyObject* object) noexcept : object_(object) {}
 
-    // Never inlined, so that each destructor stays small where it is. While
-    // this thread has given up the lock the interpreter keeps no thread state
-    // current for it (PyGILState_Check is no help once subinterpreters exist).
+    // Never inlined, so that each destructor stays small where it is.
     SUPPORT_NOINLINE static void release_if_lock_held(PyObject* object)
     {
-        if (_PyThreadState_UncheckedGet() != nullptr) {
+        if (holds_interpreter_lock()) {
             Py_DECREF(object);
         }
     }

@@ -82,7 +82,15 @@ def test_the_file_is_closed_however_parsing_ends(quillan, monkeypatch, tmp_path,
     assert fake.file.closed
 
 
-def test_a_close_that_fails_after_a_good_read_propagates_and_is_not_tried_again(tmp_path):
+@pytest.mark.parametrize(
+    "content, context",
+    [
+        ("{}", "None"),
+        # The read failed first: the close's error carries it, as a with block's would.
+        ("{half", "JSONDecodeError('Expecting property name enclosed in double quotes: line 1 column 2 (char 1)')"),
+    ],
+)
+def test_a_close_that_fails_propagates_and_is_not_tried_again(tmp_path, content, context):
     # The built-in open is captured at load, so it is replaced before the import.
     path = tmp_path / "form_data.txt"
     path.write_text("{}")
@@ -97,17 +105,17 @@ def test_a_close_that_fails_after_a_good_read_propagates_and_is_not_tried_again(
                 raise OSError("disk gone")
 
         real_open = builtins.open
-        builtins.open = lambda *args: StubbornFile("{{}}")
+        builtins.open = lambda *args: StubbornFile({content!r})
         import Quillan
         builtins.open = real_open
         try:
             Quillan.read_data_from_file({str(path)!r})
         except OSError as error:
-            print(error, StubbornFile.closes)
+            print(error, StubbornFile.closes, repr(error.__context__))
         """
     )
     assert result.returncode == 0, result.stderr
-    assert result.stdout.strip() == "disk gone 1"
+    assert result.stdout.strip() == f"disk gone 1 {context}"
 
 
 @pytest.mark.parametrize(

@@ -56,15 +56,8 @@ void rescan(Session& session)
 
 bool may_go_on(const Session& session)
 {
-    const Ref floor = Money::subtract(session.initial_balance, session.max_loss);
-    const Ref next_stake = Money::stake(18, session.multiplier(), session.base_unit());
-    if (!Money::at_least(session.balance, Money::add(floor, next_stake))) {
-        return false;
-    }
-    if (!Money::below(session.balance, Money::add(session.initial_balance, session.goal))) {
-        return false;
-    }
-    return support::compares(session.stake_per_number(), Py_LE, session.max_straight_up);
+    return session.stop_rule().may_play(session.balance, session.progression, session.base_unit(),
+                                        session.max_straight_up);
 }
 
 void play_pass(Session& session)

@@ -61,7 +61,7 @@ std::optional<PlacedBet> place_bet(Session& session)
     }
     record_point(session);
     if (shows_live_graph(session)) {
-        redraw(session, session.money.round_cents(Money::stake(18, session.multiplier(), session.base_unit())));
+        redraw(session, session.progression.next_stake_in_cents(session.money, session.base_unit()));
     }
     const Ref combination = session.table.find_best_combination(
         session.call.currency, session.money.round_cents(session.stake_per_number()), session.call.version);

@@ -18,13 +18,12 @@ constexpr support::Literal default_sender = "reports@corvane-mark.invalid";
 // the unrounded stake; where they disagree this decides.
 Ref outcome(const Session& session)
 {
-    if (Money::at_least(session.balance, Money::add(session.initial_balance, session.goal))) {
+    const StopRule<Money> rule = session.stop_rule();
+    if (rule.reached_goal(session.balance)) {
         return Ref::own(str<"Won">());
     }
-    const Ref loss_floor = Money::subtract(session.initial_balance, session.max_loss);
-    const Ref stake = session.money.round_cents(Money::stake(18, session.multiplier(), session.base_unit()));
-    const Ref floor = Money::add(loss_floor, stake);
-    if (Money::below(session.balance, floor) && support::compares(session.balance, Py_NE, session.initial_balance)) {
+    if (rule.cannot_lose_in_cents(session.money, session.balance, session.progression, session.base_unit()) &&
+        support::compares(session.balance, Py_NE, session.initial_balance)) {
         return Ref::own(str<"Lost">());
     }
     return Ref::own(str<"Tied">());

@@ -9,6 +9,7 @@
 #include "strategy/progression.hpp"
 #include "strategy/session/sections.hpp"
 #include "strategy/session/session.hpp"
+#include "strategy/stop_rule.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
@@ -61,6 +62,9 @@ struct Session {
 
     [[nodiscard]] Borrowed base_unit() const { return call.base_unit; }
     [[nodiscard]] const Ref& multiplier() const { return progression.multiplier(); }
+
+    // Where the session stops, by the amounts rounded at the start.
+    [[nodiscard]] StopRule<Money> stop_rule() const { return {initial_balance, goal, max_loss}; }
 
     // multiplier × base unit, unrounded.
     [[nodiscard]] Ref stake_per_number() const
