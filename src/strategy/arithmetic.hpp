@@ -25,7 +25,7 @@ namespace strategy {
 
 struct NativeOverflow {};
 
-struct ObjectArithmetic;
+class ObjectArithmetic;
 
 // Native amounts are plain values: an amount worked out once is the same at
 // every use. The interpreter's objects may run code of their own at each operation.

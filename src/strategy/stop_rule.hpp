@@ -56,8 +56,8 @@ public:
     // balance < (initial_balance - max_loss) + round(18 * multiplier * base_unit, 2): the live outcome's
     // loss side, which compares with the stake in cents where the guard compares with the unrounded one.
     template <class Base>
-    [[nodiscard]] bool cannot_lose_in_cents(const A& arithmetic, const Money& balance, const Progression<A>& progression,
-                                            const Base& base_unit) const
+    [[nodiscard]] bool cannot_lose_in_cents(const A& arithmetic, const Money& balance,
+                                            const Progression<A>& progression, const Base& base_unit) const
     {
         const Money floor = this->floor();
         const Money lowest_before_stake = A::add(floor, progression.next_stake_in_cents(arithmetic, base_unit));
