@@ -68,6 +68,18 @@ inline void set_python_error_for_current_exception() noexcept
     }
 }
 
+// The C library makes a library's thread-local storage for a thread at the
+// first use there, and ends the process when it has no memory for it; the
+// first C++ exception in a thread uses the C++ runtime's. So code that may
+// throw uses it first, before it can have used memory up, through
+// uncaught_exceptions(), whose answer is kept in a volatile so that the call
+// is not left out (it is declared free of side effects).
+inline void prepare_thread_for_exceptions() noexcept
+{
+    const volatile int exceptions_in_flight = std::uncaught_exceptions();
+    static_cast<void>(exceptions_in_flight);
+}
+
 // Runs `body` and turns what it throws into the C API's error convention, so
 // that no C++ exception reaches the interpreter. The one that ends this thread
 // goes on (see is_foreign_exception): the thread no longer holds the lock, so nothing

@@ -67,18 +67,6 @@ Ref import_from(Borrowed module_name, Borrowed attribute, Borrowed globals)
     raise(PyExc_ImportError, "cannot import name %S", attribute.get());
 }
 
-// The C library makes a library's thread-local storage for a thread at the
-// first use there, and ends the process when it has no memory for it; the
-// first C++ exception in a thread uses the C++ runtime's. So the module's body
-// and each call use it first, before they can have used memory up, through
-// uncaught_exceptions(), whose answer is kept in a volatile so that the call
-// is not left out (it is declared free of side effects).
-void prepare_thread_for_exceptions() noexcept
-{
-    const volatile int exceptions_in_flight = std::uncaught_exceptions();
-    static_cast<void>(exceptions_in_flight);
-}
-
 } // namespace
 
 ModuleFrame::~ModuleFrame()

@@ -74,12 +74,6 @@ Ref outcome_dictionary(const odds::Outcome& outcome)
 // A refusal is an answer, not an error: (None, kind, reason).
 Ref refusal(const char* kind, const char* reason) { return check(Py_BuildValue("(Oss)", Py_None, kind, reason)); }
 
-// libstdc++ keeps its exception state in thread-local storage that the C
-// library allocates on a thread's first use; if that allocation fails (out
-// of memory at the first throw) the process is aborted. Touching it while
-// memory is still there makes a later throw safe on this thread.
-void prepare_exceptions() noexcept { static_cast<void>(std::uncaught_exceptions()); }
-
 // Holds the thread state while the lock is let go. A thread that takes the
 // lock back during interpreter exit is ended there by a forced unwind; no
 // Python API may run on the way out then, so nothing here does it in a
@@ -126,12 +120,12 @@ private:
 // Runs `work(tick)` with the lock let go; `tick` takes it back for a moment.
 template <class Work> auto run_released(PyObject* progress, const Work& work)
 {
-    prepare_exceptions();
+    support::prepare_thread_for_exceptions();
     Released released(progress);
     const odds::Tick tick = [&released](std::uint64_t states) { released.tick(states); };
     released.let_go();
     try {
-        prepare_exceptions();
+        support::prepare_thread_for_exceptions();
         auto result = work(tick);
         released.take_back();
         return result;
@@ -222,7 +216,7 @@ PyObject* boundary(PyObject* /*module*/, PyObject* arguments, PyObject* keywords
 
 int prepare_module(PyObject* /*module*/)
 {
-    prepare_exceptions();
+    support::prepare_thread_for_exceptions();
     return 0;
 }
 
