@@ -20,6 +20,7 @@ import sys
 import tempfile
 
 from tools.arguments import Parser, command, user_path
+from tools.files import replaced
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SAMPLE = ROOT / "host" / "frontend"
@@ -65,12 +66,9 @@ def installed_sample():
 
 
 def replace_with(path, data, like):
-    """Writes `data` as `path` in one step, with the permissions of `like`: a
-    temporary beside it takes its place."""
-    with tempfile.NamedTemporaryFile(dir=path.parent, prefix=f".{path.name}.", delete=False) as file:
+    """Writes `data` as `path` in one step, with the permissions of `like`."""
+    with replaced(path, like) as file:
         file.write(data)
-    shutil.copymode(like, file.name)
-    os.replace(file.name, path)
 
 
 def install_copy(folder):

@@ -7,7 +7,6 @@
 #include "support/pending_error.hpp"
 
 #include <cstdio>
-#include <exception>
 
 namespace support {
 

@@ -6,7 +6,7 @@ from typing import NamedTuple
 from tools.odds.candidates import ineligibility
 from tools.odds.estimator import RUNS
 from tools.odds.profile import profile
-from tools.odds.session import plays, start
+from tools.odds.session import played, plays, start
 from tools.odds.solving import Refused, solve
 from tools.odds.wilson import wilson_interval
 
@@ -46,7 +46,8 @@ def analyse(settings, estimator, options, progress=None):
     if options.estimate:
         estimate = estimator.percentage(*settings[:4])
         interval = tuple(100 * bound for bound in wilson_interval(round(estimate * RUNS / 100), RUNS))
-    playing = plays(start(settings), settings)
+    as_played = played(settings)  # the live rules round the money settings first, as the solver does
+    playing = plays(start(as_played), as_played)
     if not options.exact:
         return Candidate(settings.base_unit, None, estimate, interval, playing, None, None, 0.0)
     began = time.perf_counter()

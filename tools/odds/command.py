@@ -11,11 +11,11 @@ from tqdm import tqdm
 
 from tools import money
 from tools.arguments import Parser, command, positive_int, positive_number
+from tools.files import replaced
 from tools.odds import formats
 from tools.odds.analysis import Options, analyse
 from tools.odds.estimator import quillan_estimator
 from tools.odds.fast import DEFAULT_FAST_STATE_LIMIT
-from tools.odds.files import replaced
 from tools.odds.grid_report import grid_lines
 from tools.odds.repeated import TooWide, bankroll_play, session_steps, total
 from tools.odds.repeated_report import bankroll_lines, total_lines

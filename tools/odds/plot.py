@@ -9,9 +9,9 @@ import matplotlib
 import numpy as np
 from matplotlib.figure import Figure
 
+from tools.files import replaced
 from tools.odds.amounts import plain
 from tools.odds.candidates import choices
-from tools.odds.files import replaced
 from tools.odds.sweep import frontier
 from tools.odds.values import PICTURE_FORMATS
 

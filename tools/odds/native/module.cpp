@@ -125,7 +125,6 @@ template <class Work> auto run_released(PyObject* progress, const Work& work)
     const odds::Tick tick = [&released](std::uint64_t states) { released.tick(states); };
     released.let_go();
     try {
-        support::prepare_thread_for_exceptions();
         auto result = work(tick);
         released.take_back();
         return result;

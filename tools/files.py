@@ -6,14 +6,15 @@ from contextlib import contextmanager
 
 
 @contextmanager
-def replaced(path):
-    """A binary file to write; on leaving, it becomes ``path`` with the permissions a file
-    written in place would have. On any error ``path`` is left as it was."""
+def replaced(path, like=None):
+    """A binary file to write; on leaving, it becomes ``path`` with the permissions of
+    ``like`` when given, else those a file written in place would have. On any error
+    ``path`` is left as it was."""
     descriptor, scratch = tempfile.mkstemp(dir=path.parent, prefix=f".{path.stem}-", suffix=path.suffix)
     try:
         with os.fdopen(descriptor, "wb") as file:
             yield file
-        os.chmod(scratch, _mode_for(path))
+        os.chmod(scratch, _mode_for(like or path))
         os.replace(scratch, path)
     except BaseException:
         os.unlink(scratch)
