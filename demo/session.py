@@ -80,7 +80,8 @@ def parser():
         "--output",
         type=user_path,
         default=OUTPUT,
-        help=f"folder in which a new session-... folder gets the records, e-mail and graph (default {OUTPUT})",
+        help=f"folder in which a new session-... folder gets the records, e-mail and graph, and whose "
+        f"sessions.csv gathers every run's rows (default {OUTPUT})",
     )
     return p
 
