@@ -216,5 +216,9 @@ def play(options, folder, seed):
         from demo import many
 
         print()
-        print(many.report(options, run.summaries, folder))
+        try:
+            print(many.report(options, run.summaries, folder))
+        except KeyboardInterrupt:
+            print(f"\nInterrupted: the summary was left out; the sessions' rows are in {folder}.", file=sys.stderr)
+            return 130
     return status
