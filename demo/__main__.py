@@ -1,4 +1,4 @@
-"""python -m demo [session] [options]   play one session on the simulated table
+"""python -m demo [session] [options]   play sessions on the simulated table
 python -m demo install [options]     install the strategy into a front end
 """
 

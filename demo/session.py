@@ -46,6 +46,21 @@ def parser():
     table = p.add_argument_group("table")
     table.add_argument("--seed", type=int, help="seed of the table's wheel (default: a random one, printed)")
     table.add_argument(
+        "--table-limit",
+        type=amount,
+        default=TABLE_LIMIT,
+        metavar="L",
+        help=f"the largest stake the table takes on one number (default {TABLE_LIMIT}; the analysis's --table-limit)",
+    )
+    table.add_argument(
+        "--sessions",
+        type=positive_int,
+        default=1,
+        metavar="N",
+        help="play N sessions one after another at the table, each from the initial balance, and sum them up "
+        "beside what the analysis expects of N sessions (default 1)",
+    )
+    table.add_argument(
         "--spins",
         type=positive_int,
         default=20,
@@ -65,7 +80,8 @@ def parser():
         "--output",
         type=user_path,
         default=OUTPUT,
-        help=f"folder in which a new session-... folder gets the records, e-mail and graph (default {OUTPUT})",
+        help=f"folder in which a new session-... folder gets the records, e-mail and graph, and whose "
+        f"sessions.csv gathers every run's rows (default {OUTPUT})",
     )
     return p
 
@@ -79,8 +95,10 @@ def refusal(options, smallest_chip):
     first_stake = f"the first stake, {STAKE_NUMBERS} x {base_unit} = {stake:g},"
     if Decimal(repr(base_unit)) % smallest_chip:
         return f"--base-unit {base_unit} cannot be made of the table's chips (a multiple of {smallest_chip} is)"
-    if base_unit > TABLE_LIMIT:
-        return f"--base-unit {base_unit} is over the table's limit of {TABLE_LIMIT} on one number"
+    if base_unit > options.table_limit:
+        return (
+            f"--base-unit {base_unit} is over the table's limit of {options.table_limit} on one number (--table-limit)"
+        )
     if stake > balance:
         return f"{first_stake} is more than --initial-balance {balance}: not a single bet could be placed"
     if balance < balance - max_loss + stake:
@@ -101,7 +119,11 @@ def run_folder(parent):
 
 def main(argv):
     p = parser()
-    options = p.parse_args(argv)
+    options, unknown = p.parse_known_args(argv)
+    if "install" in unknown:
+        p.error(f"'install' is a command of its own and comes first: {command('python -m demo')} install [OPTIONS]")
+    if unknown:
+        p.error(f"unrecognized arguments: {' '.join(unknown)}")
     # The plug-in loads only once the options are read, so that --help needs no build.
     from demo import playing
 

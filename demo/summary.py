@@ -2,6 +2,7 @@
 
 import dataclasses
 import email
+import os
 from decimal import Decimal
 
 from demo.stand_ins import Tavarin
@@ -86,7 +87,11 @@ class Summary:
             ),
             ("bets settled", self.bets),
             ("duration", f"{self.duration} on the table's clock ({self.real_seconds:.1f} s real)"),
-            ("record", f"{self.folder}/sessions.csv and balance_lists.jsonl"),
+            (
+                "record",
+                f"{self.folder}/sessions.csv and balance_lists.jsonl "
+                f"(every run's rows: {os.path.dirname(self.folder)}/sessions.csv)",
+            ),
             ("e-mail", f"{self.email} (from {sender_of(self.email)})"),
             ("graph", self.graph or "not shown (--no-graph)"),
             ("ledger", f"{self.ledger}: {ledger}"),

@@ -32,11 +32,11 @@ LEVEL_COLOURS = ("#2e8b3a", "#c0392b", "#8e44ad", "#d4a017")
 LABEL_GAP = 13  # pixels between the centres of two level labels
 EVENT_INTERVAL = 0.02  # seconds between two rounds of a waiting window's events
 
-_settings = {"backend": "auto", "output_dir": None, "blocking": True, "levels": ()}
+_settings = {"backend": "auto", "output_dir": None, "blocking": True, "levels": (), "series": None}
 _graphs = []
 
 
-def configure(*, backend="auto", output_dir=None, blocking=True, levels=()):
+def configure(*, backend="auto", output_dir=None, blocking=True, levels=(), series=None):
     """Configure the graphs made from now on.
 
     backend     "auto": a Tk window when a display is available and Tk
@@ -51,12 +51,15 @@ def configure(*, backend="auto", output_dir=None, blocking=True, levels=()):
     levels      pairs (label, balance) drawn as labelled horizontal lines
                 beside the starting balance, e.g. the goal and the loss floor
                 the host set; the y axis always reaches them.
+    series      the name shown for the series, as the host's own list of
+                strategies names the one being played; None: the label the
+                caller passes.
 
     The list answered by :func:`graphs` is emptied.
     """
     if backend not in ("auto", "tk", "svg"):
         raise ValueError(f"backend must be 'auto', 'tk' or 'svg', not {backend!r}")
-    _settings.update(backend=backend, output_dir=output_dir, blocking=blocking, levels=tuple(levels))
+    _settings.update(backend=backend, output_dir=output_dir, blocking=blocking, levels=tuple(levels), series=series)
     _graphs.clear()
 
 
@@ -245,6 +248,9 @@ class LiveGraph:
         self._canvas = tkinter.Canvas(self._root, width=WIDTH, height=HEIGHT, bg="white")
         self._canvas.pack()
         self._root.protocol("WM_DELETE_WINDOW", self.close)
+        # However the window goes (a window manager's close, a destroy by
+        # another program or by other code), the graph takes it as closed.
+        self._root.bind("<Destroy>", self._destroyed, add="+")
         self._draw_tk()
         # Shown now, as the session opens it, not at the next event-processing call.
         self._root.update_idletasks()
@@ -285,9 +291,19 @@ class LiveGraph:
         """Tk's own main loop runs the interpreter's signal handlers only when
         an event arrives, so Ctrl-C would wait for the mouse; short sleeps
         between rounds of events let it through at once."""
+        import tkinter
+
         while self._root is not None:
-            self._root.update()
+            try:
+                self._root.update()
+            except tkinter.TclError:  # the application went with the window
+                self._root = self._canvas = None
+                return
             time.sleep(EVENT_INTERVAL)
+
+    def _destroyed(self, event):
+        if event.widget is self._root:
+            self._root = self._canvas = None
 
     def close(self):
         """Close the window, if one is open."""
@@ -314,7 +330,14 @@ class LiveGraph:
 
     def _primitives(self):
         return _drawing(
-            self.title, self.label, self.xs, self.ys, self.stake, self.initial_balance, self.levels, self.outcome
+            self.title,
+            _settings["series"] or self.label,
+            self.xs,
+            self.ys,
+            self.stake,
+            self.initial_balance,
+            self.levels,
+            self.outcome,
         )
 
     def _draw_tk(self):

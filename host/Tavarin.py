@@ -54,6 +54,7 @@ from the bets the table settled (see ``stop_reason``).
 
 import collections
 import csv
+import datetime
 import email.message
 import email.utils
 import json
@@ -65,7 +66,7 @@ import time
 from decimal import Decimal
 from typing import NamedTuple
 
-from stop_reason import amount_text, why_stopped
+from stop_reason import StopReason, amount_text, why_stopped
 
 #: The pockets of a single-zero wheel in wheel order, clockwise from the zero.
 WHEEL_ORDER = (
@@ -133,8 +134,10 @@ class Settled(NamedTuple):
         return self.paid > 0
 
     def line(self):
-        """The bet in one line, as the table saw it."""
-        came = f"{self.number} came up: " + (f"won {_text(self.paid)}" if self.won else "lost")
+        """The bet in one line, as the table saw it: a win by what it paid out
+        (the stake back and as much again) and by what the player gained."""
+        won = f"paid {_text(self.paid)}, a gain of {_text(self.paid - self.staked)}"
+        came = f"{self.number} came up: " + (won if self.won else "lost")
         return f"{_text(self.staked)} on the {self.section}; {came}; balance {_text(self.balance)}"
 
 
@@ -399,6 +402,16 @@ class Table:
         return why_stopped(
             outcomes, base_unit, initial_balance, goal, balance, _plain(self.max_straight_up), self.max_loss
         )
+
+    def stake_on_table(self):
+        """The chips placed and not settled yet."""
+        return sum((sum(stakes.values()) for stakes in self.bets.values()), Decimal(0))
+
+    def balance_points(self, initial_balance):
+        """The graph of the session being reported, as the table saw it: the
+        bets settled before each point, and the balance at each."""
+        bets = self.settled[self.reported :]
+        return list(range(len(bets) + 1)), [initial_balance] + [_plain(bet.balance) for bet in bets]
 
     def loss_limit_text(self):
         """The loss limit as the session rounds it, or "" when the host was not told it."""
@@ -717,27 +730,71 @@ SESSION_FIELDS = (
     "loss_limit",
     "profit",
     "stopped_because",
+    "stake_on_table",
 )
+
+
+def iso_date(text):
+    """A record's date, day/month/year as the plug-in hands it, written as
+    year-month-day, which sorts and reads the same everywhere; any other text
+    stays as it is."""
+    try:
+        return datetime.datetime.strptime(text, "%d/%m/%Y").date().isoformat()
+    except (TypeError, ValueError):
+        return text
 
 
 def save_data(record):
     """Store the nine-item session record, with the loss limit (empty when the
-    host was not told it), the signed profit and why the session stopped: a
-    row of ``sessions.csv`` under a header row."""
+    host was not told it), the signed profit, why the session stopped and the
+    chips still on the table: a row of ``sessions.csv`` under a header row,
+    its date written year-month-day."""
     _record("save_data", record)
     record = list(record)
-    _table.saved_data.append(record)
     reason = _table.stop_reason(*record[3:7])
+    _store(record, reason)
+    if _table.on_report is not None:
+        _table.on_report(record, reason)
+
+
+def _store(record, reason):
+    _table.saved_data.append(record)
     _table.stop_reasons.append(reason)
     path = os.path.join(_table.folder(), "sessions.csv")
     new = not os.path.exists(path)
+    extra = [_table.loss_limit_text(), profit_text(record[4], record[6]), reason.text, _text(_table.stake_on_table())]
     with open(path, "a", newline="") as f:
         writer = csv.writer(f)
         if new:
             writer.writerow(SESSION_FIELDS)
-        writer.writerow(record + [_table.loss_limit_text(), profit_text(record[4], record[6]), reason.text])
-    if _table.on_report is not None:
-        _table.on_report(record, reason)
+        writer.writerow([iso_date(record[0]), *record[1:], *extra])
+
+
+def save_unfinished(casino, strategy_name, base_unit, initial_balance, goal, result, total_time):
+    """What a host keeps of a session cut short before its report (the plug-in
+    never made one): the two lists of its graph, as the table saw the bets
+    settled, and its record, with ``result`` as the outcome, the table's
+    ledger as the balance and the chips left on the table."""
+    _record("save_unfinished", casino, strategy_name, base_unit, initial_balance, goal, result, total_time)
+    for values in _table.balance_points(initial_balance):
+        save_balance(values)
+    balance = _plain(_table.balance)
+    settled = len(_table.settled) - _table.reported
+    stake = _table.stake_on_table()
+    text = f"cut short after {settled} bets settled, with {_text(stake)} on the table"
+    record = [datetime.date.today().strftime("%d/%m/%Y"), casino, strategy_name, base_unit, initial_balance, goal]
+    _store(record + [balance, result, total_time], StopReason(result.lower(), text))
+    _table.reported = len(_table.settled)
+
+
+def new_session(balance):
+    """The player sits down again with ``balance``: the ledger holds it, and
+    the next session's stop reason counts the bets settled from now on."""
+    _record("new_session", balance)
+    if _table.stake_on_table():
+        raise TableError("chips are still on the table")
+    _table.balance = _exact(balance)
+    _table.reported = len(_table.settled)
 
 
 def send_email(

@@ -55,6 +55,9 @@ pip_install() {
 venv="${QUILLAN_VENV:-$root/.venv}"
 if [[ ! -x "$venv/bin/python" ]] || ! is_python_312 "$venv/bin/python"; then
     python_312="$(find_python_312)" || return 1 2>/dev/null || exit 1
+    # The first run is silent for a while otherwise: say why, on stderr, which
+    # leaves the command's own output as it is.
+    echo "Preparing the environment in $venv (packages and the project's build): about a minute, once." >&2
     rm -rf "$venv"
     "$python_312" -m venv "$venv"
 fi

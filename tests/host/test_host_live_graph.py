@@ -96,12 +96,21 @@ def test_tk_window_shows_at_once_and_redraws_without_blocking(tk_graphs):
     graph.keep_alive()  # harmless once closed
 
 
-def test_a_blocking_run_says_it_waits_for_the_window_to_be_closed(tk_graphs, capsys):
+@pytest.mark.parametrize(
+    "close",
+    [
+        lambda graph: graph.close,  # the window manager's close button
+        lambda graph: graph._root.destroy,  # gone another way: no window manager asked
+    ],
+    ids=["closed", "destroyed"],
+)
+def test_a_blocking_run_says_it_waits_for_the_window_and_ends_however_it_is_closed(tk_graphs, capsys, close):
     tk_graphs(blocking=True)
     graph = Live_Graph.LiveGraph("Live Stats", "Corvane mark", "", 1000)
-    graph._root.after(100, graph.close)  # the user closes the window
+    graph._root.after(100, close(graph))
     graph.run()
     assert capsys.readouterr().out == "The Live Stats window stays open until you close it.\n"
+    graph.close()  # harmless once gone
 
 
 def svg_texts(graph):
@@ -131,3 +140,11 @@ def test_level_labels_close_together_are_moved_apart(no_display):
     texts, _ = svg_texts(graph)
     ys = sorted(float(texts[label].get("y")) for label in ("goal 1000.5", "start 1000", "loss floor 999.5"))
     assert ys[1] - ys[0] >= Live_Graph.LABEL_GAP and ys[2] - ys[1] >= Live_Graph.LABEL_GAP
+
+
+def test_the_series_can_be_shown_by_the_name_the_host_gives_the_strategy(no_display):
+    Live_Graph.configure(output_dir=str(no_display), series="Corvane Mark")
+    graph = Live_Graph.LiveGraph("Live Stats", "Corvane mark", "", 1000)
+    graph.update_graph("Corvane mark", [0, 1], [1000, 982], 18)
+    assert graph.label == "Corvane mark"  # what the plug-in passed
+    assert "Live Stats: Corvane Mark" in svg_texts(graph)[0]

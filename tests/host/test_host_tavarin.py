@@ -228,8 +228,35 @@ def test_saved_lists_are_labelled_and_the_record_has_a_header(table, tmp_path):
     with open(tmp_path / "sessions.csv", newline="") as f:
         rows = list(csv.reader(f))
     assert rows[0] == list(Tavarin.SESSION_FIELDS)
-    assert rows[1] == [str(x) for x in record] + ["", "+18", "the balance 1018 reached the goal of 1010"]
+    written = ["2025-03-05"] + [str(x) for x in record[1:]]  # the date year first, in the file only
+    assert rows[1] == written + ["", "+18", "the balance 1018 reached the goal of 1010", "0"]
     assert Tavarin.records()["data"] == [record]
+
+
+def test_a_session_cut_short_leaves_its_record_with_the_stake_on_the_table_and_a_new_one_starts(clock, tmp_path):
+    Tavarin.configure(clock=clock, balance=1000, next_results=[5, 32], output_dir=str(tmp_path))
+    Tavarin.can_I_bet(C, T)
+    Tavarin.adjust_length_section(C, T, 17)
+    place_like_the_session(1, 34, 10)
+    assert settle_like_the_session(clock) == 5  # lost: 982
+    place_like_the_session(2, 34, 10)  # 36 on the table when the session is cut short
+    Tavarin.save_unfinished(C, "Corvane Mark", 1, 1000, 50, "Interrupted", "0:00:48")
+    assert Tavarin.records()["lists"] == [[0, 1], [1000, 982]]
+    with open(tmp_path / "sessions.csv", newline="") as f:
+        (row,) = list(csv.DictReader(f))
+    assert row["result"] == "Interrupted" and row["balance"] == "946" and row["stake_on_table"] == "36"
+    assert row["stopped_because"] == "cut short after 1 bets settled, with 36 on the table"
+    with pytest.raises(Tavarin.TableError):
+        Tavarin.new_session(1000)  # not while chips are down
+    settle_like_the_session(clock)  # 32: the first half wins, 982 - 36 + 72
+    Tavarin.new_session(1000)
+    assert Tavarin.ledger() == 1000 and Tavarin.current_table().balance_points(1000) == ([0], [1000])
+
+
+def test_a_settled_bet_reads_by_what_it_paid_and_what_it_gained():
+    won = Tavarin.Settled(0, 17, Decimal(54), Decimal(108), Decimal(1054), "first half (32 to 10)")
+    assert won.line() == "54 on the first half (32 to 10); 17 came up: paid 108, a gain of 54; balance 1054"
+    assert won._replace(number=5, paid=Decimal(0)).line().endswith("5 came up: lost; balance 1054")
 
 
 def test_a_paced_clock_keeps_calling_back_while_it_waits():

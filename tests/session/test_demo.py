@@ -1,7 +1,9 @@
 """python -m demo: a whole session on the simulated table, its check of the
 table's ledger, and its refusal of settings it cannot play."""
 
+import csv
 import ctypes
+import json
 import os
 import pathlib
 import pty
@@ -50,7 +52,7 @@ def test_the_demo_plays_a_session_explains_its_lines_and_reports_why_it_stopped(
     bets = int(re.search(r"^  bets settled +(\d+)$", report, re.MULTILINE)[1])
     assert len(table_lines) == bets > 0
     assert re.fullmatch(
-        r"table: [0-9.]+ on the first half \(32 to 10\); \d+ came up: (won [0-9.]+|lost); "
+        r"table: [0-9.]+ on the first half \(32 to 10\); \d+ came up: (paid [0-9.]+, a gain of [0-9.]+|lost); "
         r"balance [0-9.]+",
         table_lines[0],
     )
@@ -60,11 +62,12 @@ def test_the_demo_plays_a_session_explains_its_lines_and_reports_why_it_stopped(
         re.MULTILINE,
     )
     assert re.search(r"^  ledger +[0-9.]+: agrees with the session's balance$", report, re.MULTILINE)
-    (folder,) = (tmp_path / "runs").iterdir()  # relative to the folder the user is in
+    (folder,) = (tmp_path / "runs").glob("session-*")  # relative to the folder the user is in
     assert f"  graph          {folder}/live-stats-1.svg\n" in report
     for name in ("sessions.csv", "balance_lists.jsonl", "report-1.eml", "live-stats-1.svg"):
         assert (folder / name).is_file()
-    assert "stopped because" in (folder / "live-stats-1.svg").read_text()
+    graph = (folder / "live-stats-1.svg").read_text()
+    assert "stopped because" in graph and "Live Stats: Corvane Mark" in graph
 
 
 def test_help_names_the_command_typed_and_the_install_command(tmp_path):
@@ -112,6 +115,11 @@ AT_THE_TABLE_LIMIT = ["--base-unit", "100", "--initial-balance", "100000", "--ma
             "Tied: the next stake per number, 800, is over the table's limit of 500 on one number; "
             "the balance ended at the start",
         ),
+        (
+            ["--seed", "1", "--table-limit", "2"],
+            "Tied: the next stake per number, 3, is over the table's limit of 2 on one number; "
+            "the balance ended 36 below the start",
+        ),
     ],
 )
 def test_the_report_says_what_the_outcome_means_and_where_the_balance_ended(
@@ -119,6 +127,32 @@ def test_the_report_says_what_the_outcome_means_and_where_the_balance_ended(
 ):
     assert demo_session.main(["--speed", "0", "--no-graph", "--output", str(tmp_path), *arguments]) == 0
     assert f"\n  outcome        {outcome}\n" in capsys.readouterr().out
+
+
+def test_every_run_adds_its_rows_to_the_record_beside_its_folder_and_several_sessions_are_summed_up(
+    demo_session, tmp_path, capsys
+):
+    assert demo_session.main(["--speed", "0", "--no-graph", "--output", str(tmp_path), "--seed", "10"]) == 0
+    argv = ["--speed", "0", "--no-graph", "--output", str(tmp_path), "--seed", "3", "--sessions", "3"]
+    assert demo_session.main(argv) == 0
+    out = capsys.readouterr().out
+    with open(tmp_path / "sessions.csv", newline="") as f:
+        rows = list(csv.DictReader(f))
+    first, second = sorted(path.name for path in tmp_path.iterdir() if path.is_dir())
+    assert [row["run_folder"] for row in rows] == [first, second, second, second]  # under one header
+    assert all(re.fullmatch(r"\d{4}-\d\d-\d\d", row["date"]) for row in rows)
+    summary = out.split("\nSummary of 3 sessions\n")[1]
+    outcomes = [row["result"] for row in rows[1:]]
+    counted = " / ".join(str(outcomes.count(o)) for o in ("Won", "Lost", "Tied"))
+    assert re.search(rf"^  won/lost/tied +{counted}; expected [0-9.]+ / [0-9.]+ / [0-9.]+$", summary, re.MULTILINE)
+    total = sum(Decimal(row["profit"]) for row in rows[1:])
+    shown = re.search(
+        r"^  total profit +([-+]?[0-9,]+); expected [-+][0-9.,]+, 90% of totals from ", summary, re.MULTILINE
+    )
+    assert Decimal(shown[1].replace(",", "")) == total
+    assert re.search(r": (within|below|above) that range$", summary, re.MULTILINE)
+    assert (tmp_path / second / "sessions-summary.png").stat().st_size > 0
+    assert out.count("\nSession report\n") == 4
 
 
 TOO_MANY_DIGITS = "9" * 400
@@ -146,6 +180,14 @@ TOO_MANY_DIGITS = "9" * 400
         (["--speed", "-1"], "--speed: '-1' is not a number of 0 or more"),
         (["--output", "a-file/runs"], "cannot make a folder there"),
         (["--output", "a-file"], "cannot make a folder there"),
+        (["install", "--into", "x"], "'install' is a command of its own and comes first"),
+        (["--seed", "1", "stray"], "unrecognized arguments: stray"),
+        (["--table-limit", "0"], "--table-limit: '0' is not an amount above 0"),
+        (
+            ["--base-unit", "10", "--table-limit", "5"],
+            "--base-unit 10 is over the table's limit of 5 on one number (--table-limit)",
+        ),
+        (["--sessions", "0"], "--sessions: '0' is not a whole number above 0"),
     ],
 )
 def test_bad_settings_get_one_line_and_exit_2_with_nothing_created(
@@ -162,25 +204,41 @@ def test_bad_settings_get_one_line_and_exit_2_with_nothing_created(
 
 
 @pytest.mark.parametrize(
-    "failure, status, message", [(KeyboardInterrupt, 130, "Interrupted: "), (OSError, 1, "ended with an error")]
+    "failure, status, message, outcome",
+    [(KeyboardInterrupt, 130, "Interrupted: ", "Interrupted"), (OSError, 1, "ended with an error", "Error")],
 )
 @pytest.mark.parametrize(
-    "written, kept", [([], "nothing was kept."), (["live-stats-1.svg"], "kept live-stats-1.svg in")]
+    "where, written, kept",
+    [
+        ("setting up the table", [], []),
+        ("in the session", [], ["balance_lists.jsonl", "sessions.csv"]),
+        ("in the session", ["live-stats-1.svg"], ["balance_lists.jsonl", "live-stats-1.svg", "sessions.csv"]),
+    ],
 )
-def test_a_session_that_does_not_finish_says_what_it_kept_and_leaves_no_empty_folder(
-    demo_session, quillan, monkeypatch, tmp_path, capsys, failure, status, message, written, kept
+def test_a_session_that_does_not_finish_keeps_its_record_and_leaves_no_empty_folder(
+    demo_session, quillan, monkeypatch, tmp_path, capsys, failure, status, message, outcome, where, written, kept
 ):
-    def stopped(*arguments):
+    def stopped(*arguments, **keywords):
         for name in written:
             (pathlib.Path(Tavarin.output_folder()) / name).write_text("")
         raise failure
 
-    monkeypatch.setattr(quillan, "Quillan_Strategy", stopped)
+    from demo import playing
+
+    target = (playing, "configure_table") if where == "setting up the table" else (quillan, "Quillan_Strategy")
+    monkeypatch.setattr(*target, stopped)
     assert demo_session.main(["--speed", "0", "--no-graph", "--output", str(tmp_path)]) == status
     (line,) = capsys.readouterr().err.strip().splitlines()
-    assert message in line and kept in line
-    assert [path.name for path in tmp_path.glob("*/*")] == written
-    assert len(list(tmp_path.iterdir())) == len(written)
+    assert message in line
+    assert [path.name for path in sorted(tmp_path.glob("*/*"))] == kept
+    if not kept:
+        assert "nothing was kept" in line and not any(tmp_path.iterdir())
+        return
+    assert f"recorded as {outcome}, balance 1000, cut short after 0 bets settled, with 0 on the table; " in line
+    assert f"; kept {', '.join(kept)} in " in line
+    with open(tmp_path / "sessions.csv", newline="") as f:
+        (row,) = list(csv.DictReader(f))
+    assert (row["result"], row["balance"], row["stake_on_table"]) == (outcome, "1000", "0")
 
 
 class Terminal:
@@ -260,9 +318,11 @@ def test_the_report_comes_while_the_window_is_open_and_ctrl_c_closes_it_at_once(
     assert "Won: stopped because the balance 1054 reached the goal" in the_graph(tmp_path)
     time.sleep(0.5)  # the window settles into its wait for events
     interrupt_off_the_main_thread(run.process.pid)
-    run.read_until("Interrupted: kept ", seconds=1)
-    assert run.process.wait(timeout=10) == 130
-    assert "live-stats-1.svg" in run.output.rsplit("Interrupted: ", 1)[1]
+    run.read_until("The window is closed; the session had ended.", seconds=1)
+    assert run.process.wait(timeout=10) == 0  # the session was over: nothing was cut short
+    assert "Interrupted" not in run.output
+    (row,) = csv.DictReader((tmp_path / "runs" / "sessions.csv").open(newline=""))
+    assert row["result"] == "Won"
 
 
 def test_a_session_interrupted_before_its_end_leaves_its_graph_saying_so(terminal, tmp_path):
@@ -270,6 +330,17 @@ def test_a_session_interrupted_before_its_end_leaves_its_graph_saying_so(termina
     run.read_until("\ntable: ")
     os.kill(run.process.pid, signal.SIGINT)
     assert run.process.wait(timeout=10) == 130
-    run.read_until("Interrupted: kept live-stats-1.svg in ")
+    run.read_until("live-stats-1.svg")
     graph = the_graph(tmp_path)
     assert re.search(r">Interrupted after \d+ bets settled<", graph) and "session in progress" not in graph
+    line = run.output.rsplit("Interrupted: ", 1)[1]
+    (folder,) = (tmp_path / "runs").glob("session-*")
+    with open(tmp_path / "runs" / "sessions.csv", newline="") as f:
+        (row,) = list(csv.DictReader(f))  # the record across runs has it too
+    assert row["result"] == "Interrupted" and row["run_folder"] == folder.name
+    assert line.startswith(f"recorded as Interrupted, balance {row['balance']}, cut short after ")
+    assert f"with {row['stake_on_table']} on the table" in line
+    spins, balances = (json.loads(line)["values"] for line in (folder / "balance_lists.jsonl").read_text().splitlines())
+    assert len(spins) == len(balances) and balances[-1] == Decimal(row["balance"]) + (
+        0 if row["stake_on_table"] == "0" else Decimal(row["stake_on_table"])
+    )
