@@ -189,7 +189,8 @@ PyObject* count(PyObject* /*module*/, PyObject* const* arguments, Py_ssize_t siz
         return nullptr;
     }
     PyObject* answer = nullptr;
-    if (estimate_if_native<IntArithmetic>(arguments, answer) || estimate_if_native<FloatArithmetic>(arguments, answer) ||
+    if (estimate_if_native<IntArithmetic>(arguments, answer) ||
+        estimate_if_native<FloatArithmetic>(arguments, answer) ||
         estimate_if_native<MixedArithmetic>(arguments, answer)) {
         return answer;
     }

@@ -199,8 +199,8 @@ template <class A> std::optional<Settings<A>> as_native(const Originals& o)
     return std::nullopt;
 }
 
-using AnySession = std::variant<Session<IntArithmetic>, Session<FloatArithmetic>, Session<MixedArithmetic>,
-                                Session<ObjectArithmetic>>;
+using AnySession =
+    std::variant<Session<IntArithmetic>, Session<FloatArithmetic>, Session<MixedArithmetic>, Session<ObjectArithmetic>>;
 
 // The first native arithmetic that holds every argument as given; the
 // interpreter's when none does, or when the bounds leave native range: that
