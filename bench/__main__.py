@@ -1,6 +1,6 @@
 """Runs the benchmark (bench.options describes it): the variants' agreement
 first, then the timing and the instruction counts asked for, their tables and
-the verdict against the target."""
+the verdicts against the targets."""
 
 import sys
 
@@ -46,9 +46,13 @@ def measure_and_report(options):
         print("\n" + report.instruction_table(cases, VARIANTS, instructions))
     if not (times or instructions):
         return True
-    text, met = report.verdict(cases, VARIANTS, times, instructions)
-    print("\n" + text)
-    return met
+    print("\n" + report.mixed_table(cases, VARIANTS, times, instructions))
+    verdicts = [
+        report.verdict(cases, VARIANTS, times, instructions),
+        report.mixed_verdict(cases, VARIANTS, times, instructions),
+    ]
+    print("\n" + "\n".join(text for text, _ in verdicts))
+    return all(met for _, met in verdicts)
 
 
 if __name__ == "__main__":

@@ -2,21 +2,24 @@
 
 import os
 
-from bench.report import TARGET
+from bench.report import MIXED_TARGET, TARGET
 from tools.arguments import Parser, command, non_negative_int, positive_int
 
 DESCRIPTION = """Times Quillan_Percentage, the floor and the estimate in plain Python on
-four money settings, each with the seeded random wheel and with a cheap wheel
-of recorded spins, in interleaved rounds, after checking that all of them draw
-the same spins and reach the same count; prints the ratios to the floor."""
+seven money settings (ints, floats, and the two mixed), each with the seeded
+random wheel and with a cheap wheel of recorded spins, in interleaved rounds,
+after checking that all of them draw the same spins and reach the same count;
+prints the ratios to the floor, and of mixed money to the same amounts in
+floats."""
 
 
 def arguments(argv):
     parser = Parser(
         prog=command("python -m bench"),
         description=DESCRIPTION,
-        epilog=f"The target: on every setting and wheel, Quillan_Percentage takes at most {TARGET} times "
-        "the floor's time (ratio of minima and ratio of medians) and instructions.",
+        epilog=f"The targets: on every setting and wheel, Quillan_Percentage takes at most {TARGET} times "
+        "the floor's time (ratio of minima and ratio of medians) and instructions; on mixed ints and floats, "
+        f"at most {MIXED_TARGET:.2f} times its own on the same amounts in floats, by each measure, per spin.",
     )
     parser.add_argument(
         "--rounds", type=non_negative_int, default=15, help="interleaved rounds of timing (default 15; 0 times nothing)"
@@ -33,7 +36,7 @@ def arguments(argv):
     parser.add_argument(
         "--check",
         action="store_true",
-        help=f"exit with status 1 when a worst ratio to the floor is over the target {TARGET}",
+        help="exit with status 1 when a worst ratio is over its target",
     )
     options = parser.parse_args(argv)
     if options.check and not (options.rounds or options.callgrind):

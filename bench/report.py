@@ -1,10 +1,16 @@
-"""The tables of ratios to the floor, as Markdown."""
+"""The tables of ratios to the floor, and of mixed money to the same amounts
+in floats, as Markdown."""
 
 import statistics
+
+from bench.cases import in_floats, is_mixed
 
 # The project's estimate may take at most this many times the floor's time
 # (minimum and median over the rounds) and instructions, on every case.
 TARGET = 1.05
+# On mixed ints and floats it may take at most this many times its own time
+# per spin on the same amounts in floats, on the same wheel.
+MIXED_TARGET = 1.10
 
 
 def markdown_table(header, rows):
@@ -73,3 +79,63 @@ def verdict(cases, variants, times, instructions):
     met = all(ratio <= TARGET for _, ratio in worst)
     text = f"{project.label}, worst ratio to the floor: {figures}; target: at most {TARGET}: "
     return text + ("met" if met else "NOT met"), met
+
+
+def mixed_pairs(cases):
+    """(index of a mixed case, index of the same amounts in floats on the same wheel)."""
+    # By the text of the amounts: 250 and 250.0 are equal keys of a dictionary.
+    where = {(repr(case.settings), case.wheel.name): index for index, case in enumerate(cases)}
+    pairs = []
+    for index, case in enumerate(cases):
+        if is_mixed(case.settings):
+            twin = (repr(in_floats(case.settings)), case.wheel.name)
+            if twin not in where:
+                raise ValueError(f"{case.settings} is timed without {twin[0]}, the same amounts in floats")
+            pairs.append((index, where[twin]))
+    return pairs
+
+
+def per_spin_measures(cases, times, instructions):
+    """(column, verdict's name, measure of a case index and variant, per spin)."""
+    measures = []
+    if times:
+        measures.append(("ratio of minima", "time, min", lambda i, v: min(times[i, v.key]) / cases[i].spins))
+        measures.append(
+            ("ratio of medians", "time, median", lambda i, v: statistics.median(times[i, v.key]) / cases[i].spins)
+        )
+    if instructions:
+        measures.append(("ratio of instructions", "instructions", lambda i, v: instructions[i, v.key] / cases[i].spins))
+    return measures
+
+
+def mixed_table(cases, variants, times, instructions):
+    """Each variant per spin on mixed money, divided by the same on the amounts in floats."""
+    measures = per_spin_measures(cases, times, instructions)
+    header = ["setting", "wheel", "in floats"]
+    header += [f"{variant.label}, {column}" for variant in variants for column, _, _ in measures]
+    rows = []
+    for mixed, floats in mixed_pairs(cases):
+        row = setting_cells(cases[mixed]) + [", ".join(map(str, cases[floats].settings))]
+        row += [
+            f"{measure(mixed, variant) / measure(floats, variant):.3f}"
+            for variant in variants
+            for _, _, measure in measures
+        ]
+        rows.append(row)
+    title = "Mixed ints and floats as a ratio to the same amounts in floats, per spin"
+    return title + "\n\n" + markdown_table(header, rows)
+
+
+def mixed_verdict(cases, variants, times, instructions):
+    """The project's worst ratio of mixed money to the same amounts in floats,
+    against its target, and whether the target is met."""
+    project = variants[1]
+    pairs = mixed_pairs(cases)
+    worst = [
+        (what, max(measure(mixed, project) / measure(floats, project) for mixed, floats in pairs))
+        for _, what, measure in per_spin_measures(cases, times, instructions)
+    ]
+    figures = ", ".join(f"{ratio:.3f} ({what})" for what, ratio in worst)
+    met = all(ratio <= MIXED_TARGET for _, ratio in worst)
+    text = f"{project.label} on mixed money, worst ratio to the same amounts in floats: {figures}; "
+    return text + f"target: at most {MIXED_TARGET:.2f}: " + ("met" if met else "NOT met"), met

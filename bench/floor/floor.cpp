@@ -16,6 +16,7 @@ namespace {
 
 using strategy::FloatArithmetic;
 using strategy::IntArithmetic;
+using strategy::MixedArithmetic;
 using strategy::NativeOverflow;
 
 constexpr int repetition = 10000;
@@ -161,40 +162,22 @@ PyObject* estimate(PyObject* globals, typename A::Money base_unit, typename A::M
     } catch (const PythonFailed&) {
         return nullptr;
     } catch (const NativeOverflow&) {
-        PyErr_SetString(PyExc_OverflowError, "the floor keeps to 64 bits");
+        PyErr_SetString(PyExc_OverflowError, "the floor keeps to native range");
         return nullptr;
     }
 }
 
-bool all_of_type(PyObject* const* settings, bool (*is_type)(PyObject*))
+// The estimate with the arithmetic A when it holds all four amounts as given.
+template <class A> bool estimate_if_native(PyObject* const* arguments, PyObject*& answer)
 {
-    for (int i = 0; i < 4; ++i) {
-        if (!is_type(settings[i])) {
+    std::array<typename A::Money, 4> settings{};
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        if (!A::from_object(arguments[i + 1], settings[i])) {
             return false;
         }
     }
+    answer = estimate<A>(arguments[0], settings[0], settings[1], settings[2], settings[3]);
     return true;
-}
-
-bool is_int(PyObject* value) { return PyLong_CheckExact(value); }
-bool is_float(PyObject* value) { return PyFloat_CheckExact(value); }
-
-PyObject* estimate_with_ints(PyObject* const* arguments)
-{
-    std::int64_t settings[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        settings[i] = PyLong_AsLongLong(arguments[i + 1]);
-        if (settings[i] == -1 && PyErr_Occurred()) {
-            return nullptr;
-        }
-    }
-    return estimate<IntArithmetic>(arguments[0], settings[0], settings[1], settings[2], settings[3]);
-}
-
-PyObject* estimate_with_floats(PyObject* const* arguments)
-{
-    return estimate<FloatArithmetic>(arguments[0], PyFloat_AS_DOUBLE(arguments[1]), PyFloat_AS_DOUBLE(arguments[2]),
-                                     PyFloat_AS_DOUBLE(arguments[3]), PyFloat_AS_DOUBLE(arguments[4]));
 }
 
 // count(namespace, base_unit, initial_balance, goal, max_loss): how many of
@@ -205,13 +188,13 @@ PyObject* count(PyObject* /*module*/, PyObject* const* arguments, Py_ssize_t siz
         PyErr_SetString(PyExc_TypeError, "count(namespace, base_unit, initial_balance, goal, max_loss)");
         return nullptr;
     }
-    if (all_of_type(arguments + 1, &is_int)) {
-        return estimate_with_ints(arguments);
+    PyObject* answer = nullptr;
+    if (estimate_if_native<IntArithmetic>(arguments, answer) ||
+        estimate_if_native<FloatArithmetic>(arguments, answer) ||
+        estimate_if_native<MixedArithmetic>(arguments, answer)) {
+        return answer;
     }
-    if (all_of_type(arguments + 1, &is_float)) {
-        return estimate_with_floats(arguments);
-    }
-    PyErr_SetString(PyExc_TypeError, "the floor takes four ints or four floats");
+    PyErr_SetString(PyExc_TypeError, "the floor takes ints and floats, the ints within 2**53 when mixed");
     return nullptr;
 }
 

@@ -1,11 +1,16 @@
-// Money arithmetic with the interpreter's semantics, in three forms that give
+// Money arithmetic with the interpreter's semantics, in four forms that give
 // identical results:
 //
 //  - IntArithmetic: every amount an int that fits 64 bits. Leaving that range
 //    throws NativeOverflow, and the caller continues with ObjectArithmetic.
 //  - FloatArithmetic: every amount a float; multipliers stay exact ints.
+//  - MixedArithmetic: ints and floats together, every int within 2^53 of 0.
+//    An int leaving that range throws NativeOverflow.
 //  - ObjectArithmetic: the interpreter's own number protocol, for everything
-//    else (huge ints, mixed types, other numeric types).
+//    else (huge ints, bools, subclasses, other numeric types).
+//
+// A native form takes its amounts only from exact ints and floats that it
+// holds exactly (from_object); every other object is left to ObjectArithmetic.
 //
 // Expressions are evaluated in the interpreter's order: factor * multiplier
 // is an int product, then times the base unit.
@@ -67,6 +72,15 @@ struct IntArithmetic {
 
     static Multiplier multiplier(int value) { return value; }
 
+    static bool from_object(support::Borrowed value, Money& amount)
+    {
+        if (!PyLong_CheckExact(value.get())) {
+            return false;
+        }
+        int overflow = 0;
+        amount = PyLong_AsLongLongAndOverflow(value.get(), &overflow);
+        return overflow == 0;
+    }
     static support::Ref to_object(std::int64_t value) { return support::make_int(value); }
 
 private:
@@ -100,8 +114,101 @@ struct FloatArithmetic {
 
     static Multiplier multiplier(int value) { return value; }
 
+    static bool from_object(support::Borrowed value, Money& amount)
+    {
+        if (!PyFloat_CheckExact(value.get())) {
+            return false;
+        }
+        amount = PyFloat_AS_DOUBLE(value.get());
+        return true;
+    }
     static support::Ref to_object(double value) { return support::make_float(value); }
     static support::Ref to_object(std::int64_t value) { return support::make_int(value); }
+};
+
+// The interpreter turns an int met by a float into the float nearest to it,
+// which is the int itself while it is within 2^53 of 0. So with every int in
+// that range, each amount can be held as a double that remembers whether it is
+// an int: an int with an int is exact int arithmetic, anything with a float is
+// float arithmetic on the same doubles, a comparison of an int with a float is
+// a comparison of doubles, and round(x, 2) leaves an int as it is.
+struct MixedArithmetic {
+    struct Money {
+        double value;
+        bool is_int;
+    };
+    using Multiplier = std::int64_t;
+
+    // Sums and differences of ints in range cannot overflow 64 bits.
+    static Money add(const Money& a, const Money& b)
+    {
+        if (a.is_int && b.is_int) {
+            return whole(whole_of(a) + whole_of(b));
+        }
+        return fraction(a.value + b.value);
+    }
+    static Multiplier add(Multiplier a, Multiplier b) { return IntArithmetic::add(a, b); }
+    static Money subtract(const Money& a, const Money& b)
+    {
+        if (a.is_int && b.is_int) {
+            return whole(whole_of(a) - whole_of(b));
+        }
+        return fraction(a.value - b.value);
+    }
+    static Money add_in_place(const Money& a, const Money& b) { return add(a, b); }
+    static Money stake(std::int64_t factor, Multiplier multiplier, const Money& base)
+    {
+        if (base.is_int) {
+            return whole(IntArithmetic::stake(factor, multiplier, whole_of(base)));
+        }
+        return fraction(FloatArithmetic::stake(factor, multiplier, base.value));
+    }
+    static Money round_cents(const Money& amount)
+    {
+        return amount.is_int ? amount : fraction(round_to_cents(amount.value));
+    }
+    static bool at_least(const Money& a, const Money& b) { return a.value >= b.value; }
+    static bool below(const Money& a, const Money& b) { return a.value < b.value; }
+    static bool above(const Money& a, const Money& b) { return a.value > b.value; }
+    static bool equal(const Money& a, const Money& b) { return a.value == b.value; }
+    static bool is_zero(const Money& a) { return a.value == 0.0; }
+
+    static Multiplier multiplier(int value) { return value; }
+
+    static bool from_object(support::Borrowed value, Money& amount)
+    {
+        if (double number = 0.0; FloatArithmetic::from_object(value, number)) {
+            amount = fraction(number);
+            return true;
+        }
+        if (std::int64_t number = 0; IntArithmetic::from_object(value, number) && fits(number)) {
+            amount = whole(number);
+            return true;
+        }
+        return false;
+    }
+    static support::Ref to_object(const Money& amount)
+    {
+        return amount.is_int ? support::make_int(whole_of(amount)) : support::make_float(amount.value);
+    }
+    static support::Ref to_object(std::int64_t value) { return support::make_int(value); }
+
+private:
+    // The largest magnitude of an int held as a double.
+    static constexpr std::int64_t int_limit = std::int64_t{1} << 53;
+
+    static bool fits(std::int64_t value) { return value >= -int_limit && value <= int_limit; }
+
+    static Money whole(std::int64_t value)
+    {
+        if (!fits(value)) {
+            throw NativeOverflow{};
+        }
+        return {static_cast<double>(value), true};
+    }
+    static Money fraction(double value) { return {value, false}; }
+    // Exact: an int's double is a whole number within the range.
+    static std::int64_t whole_of(const Money& amount) { return static_cast<std::int64_t>(amount.value); }
 };
 
 // Its cent rounding calls the built-in round that the module took at load, so

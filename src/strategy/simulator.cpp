@@ -8,7 +8,6 @@
 #include "strategy/stop_rule.hpp"
 #include "support/compiler.hpp"
 
-#include <cstdint>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -190,40 +189,22 @@ template <class A> bool play(Session<A>& session, Pacer& pacer, Shared& shared)
     }
 }
 
-bool to_native(Borrowed value, std::int64_t& target)
-{
-    int overflow = 0;
-    if (PyLong_CheckExact(value.get())) {
-        target = PyLong_AsLongLongAndOverflow(value.get(), &overflow);
-        return overflow == 0;
-    }
-    return false;
-}
-
-bool to_native(Borrowed value, double& target)
-{
-    if (PyFloat_CheckExact(value.get())) {
-        target = PyFloat_AS_DOUBLE(value.get());
-        return true;
-    }
-    return false;
-}
-
 template <class A> std::optional<Settings<A>> as_native(const Originals& o)
 {
     Settings<A> s{};
-    if (to_native(o.base_unit, s.base_unit) && to_native(o.initial_balance, s.initial_balance) &&
-        to_native(o.goal, s.goal) && to_native(o.max_loss, s.max_loss)) {
+    if (A::from_object(o.base_unit, s.base_unit) && A::from_object(o.initial_balance, s.initial_balance) &&
+        A::from_object(o.goal, s.goal) && A::from_object(o.max_loss, s.max_loss)) {
         return s;
     }
     return std::nullopt;
 }
 
-using AnySession = std::variant<Session<IntArithmetic>, Session<FloatArithmetic>, Session<ObjectArithmetic>>;
+using AnySession =
+    std::variant<Session<IntArithmetic>, Session<FloatArithmetic>, Session<MixedArithmetic>, Session<ObjectArithmetic>>;
 
-// Native arithmetic when every argument fits one native form, the
-// interpreter's otherwise, or when the bounds leave native range: that would
-// send every session there before its first spin.
+// The first native arithmetic that holds every argument as given; the
+// interpreter's when none does, or when the bounds leave native range: that
+// would send every session there before its first spin.
 AnySession session_of(const Originals& originals, const ObjectArithmetic& objects)
 {
     try {
@@ -232,6 +213,9 @@ AnySession session_of(const Originals& originals, const ObjectArithmetic& object
         }
         if (const auto floats = as_native<FloatArithmetic>(originals)) {
             return Session<FloatArithmetic>(*floats, FloatArithmetic{});
+        }
+        if (const auto mixed = as_native<MixedArithmetic>(originals)) {
+            return Session<MixedArithmetic>(*mixed, MixedArithmetic{});
         }
     } catch (const NativeOverflow&) {
     }

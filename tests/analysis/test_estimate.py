@@ -70,3 +70,16 @@ def test_the_estimate_of_the_modules_own_simulator_on_a_certain_setting(quillan,
     assert quillan.Quillan_Percentage(1, 1000, 0, 500, "user", True) == 100.0
     assert quillan.Quillan_Percentage(1, 1000, 100, 17, "user", True) == 0.0
     assert wheel.drawn == []
+
+
+@pytest.mark.parametrize("money", [(0.5, 250, 50, 200), (2, 500.0, 20.0, 300.0)])
+def test_mixed_ints_and_floats_give_the_plain_python_estimate(quillan, money):
+    import Percentages
+
+    from tools import reference
+
+    estimates = []
+    for estimate in (quillan.Quillan_Percentage, reference.Quillan_Percentage):
+        Percentages.seed(22)
+        estimates.append(estimate(*money, "user", True))
+    assert estimates[0] == estimates[1]

@@ -1,5 +1,6 @@
 """One simulated session of the stake progression, on scripted spins."""
 
+import itertools
 import random
 import re
 import types
@@ -210,6 +211,65 @@ def test_random_sessions_agree_with_the_plain_python_progression(quillan, script
         expected_draws = 3000 - sum(1 for _ in expected_wheel)
         wheel = scripted_wheel(spins)
         assert (quillan.Quillan_Simulator(*settings), len(wheel.drawn)) == (expected, expected_draws), settings
+
+
+EXACT_INTS = 2**53  # every int up to this far from 0 is exact in a float
+MIXED_SPINS = [random.Random(53).randrange(37) for _ in range(3000)]
+
+# Ints and floats mixed, each session held to the plain Python progression on
+# the same spins: the native path for ints within 2**53, the interpreter's
+# beyond, and the two meeting where an int result leaves that range.
+MIXED = [
+    # An int balance with a float base unit: an int until the first bet, a float after it.
+    ((0.05, 1000, 100, 500), MIXED_SPINS),
+    ((0.1, 1000, 100.5, 500), MIXED_SPINS),
+    # A float balance with an int base unit: int stakes and wins, float sums rounded to cents.
+    ((2, 500.0, 20.0, 300.0), MIXED_SPINS),
+    ((1, 1000.005, 100, 500), MIXED_SPINS),
+    # Int balance and stakes against a float goal or loss floor, compared exactly.
+    ((1, 1000, 99.5, 500), MIXED_SPINS),
+    ((3, 1000, 100, 499.5), MIXED_SPINS),
+    # 2**53 - 17 + 18 is 2**53 + 1, an int past the range: from there on the balance stays an exact int,
+    # which after a loss can still afford the next stake on a floor of exactly 2**53 - 53 (a float balance
+    # 2**53 would be one short), while the float goal 2**53 + 2 is not reached.
+    ((1, EXACT_INTS - 17, 19.0, 36), [WIN, LOSS, LOSS, WIN]),
+    # The stake taken from a balance of 1 - 2**53 leaves the range below it: the win after it is back at
+    # 19 - 2**53, from where a loss cannot afford the next stake, 2 - 2**53 on the float floor.
+    ((1, 1 - EXACT_INTS, 20.5, 35.0), [WIN, LOSS, WIN, WIN]),
+    # Goals of 2**53 + 1, ints past the range: a balance of 2**53, an int or a float, has not reached them.
+    ((1, EXACT_INTS, 1, 18), [LOSS]),
+    ((1.0, EXACT_INTS - 18, 19, 1000), [WIN, LOSS, LOSS, WIN, WIN]),
+    # Balances past the range: 2**53 + 1 is below the int goal 2**53 + 2, and 2**53 + 3 below the
+    # float goal 2**53 + 4 (its own float): both sessions play.
+    ((0.5, EXACT_INTS + 1, 1, 100), [LOSS, WIN]),
+    ((0.5, EXACT_INTS + 3, 0.0, 100), [LOSS, LOSS, WIN, WIN]),
+    # Within the range: the goal is the int 2**53 itself.
+    ((0.5, EXACT_INTS - 1, 1, 100), [LOSS, WIN]),
+    # 95 losses in a row: the multipliers leave 64 bits while the high-water mark is still the int balance.
+    ((0.01, 1, 1.0, 1e19), [LOSS] * 200),
+]
+
+
+@pytest.mark.parametrize("settings, spins", MIXED)
+def test_mixed_ints_and_floats_match_the_plain_python_progression(quillan, monkeypatch, settings, spins):
+    from tools import reference
+
+    expected = played(reference.Quillan_Simulator, reference, monkeypatch, settings, spins)
+    assert played(quillan.Quillan_Simulator, quillan, monkeypatch, settings, spins) == expected
+
+
+def test_every_mix_of_ints_and_floats_agrees_with_the_plain_python_progression(quillan, monkeypatch):
+    from tools import reference
+
+    rng = random.Random(20270102)
+    for kinds in itertools.product((int, float), repeat=4):
+        for _ in range(20):
+            base = rng.choice([1, 2, 5]) if kinds[0] is int else rng.choice([0.1, 0.25, 0.5, 1.5, 0.07, 2.0])
+            amounts = [rng.randint(20, 2000) + (0 if kind is int else rng.randint(0, 99) / 100) for kind in kinds[1:]]
+            settings = (base, *amounts)
+            spins = [rng.randrange(37) for _ in range(3000)]
+            expected = played(reference.Quillan_Simulator, reference, monkeypatch, settings, spins)
+            assert played(quillan.Quillan_Simulator, quillan, monkeypatch, settings, spins) == expected, settings
 
 
 def logged_run(simulator, settings, spins, monkeypatch, module):
