@@ -76,7 +76,7 @@ def test_opens_with_what_a_player_reads(stub, capsys):
         "Initial balance 1000, goal 100 (stops at 1100 or more), loss limit 500 (no bet whose loss would take "
         "the balance below 500).",
         "The simulator's rules: stakes unrounded, no table limit (--table-limit L and --live give the live ones).",
-        "The plug-in's own estimate plays the simulator's rules: it ignores any table limit.",
+        "The plug-in's own estimate is not run (--no-estimate): every chance shown is exact.",
         "Times count 24 s a game at the table, one bet a game; a live session also watches games while its count "
         "is zero, so it lasts longer.",
         "",

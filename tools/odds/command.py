@@ -127,7 +127,11 @@ def _candidates(settings, base_units, estimator, arguments, options, rules):
             candidates.append(analyse(settings._replace(base_unit=base_unit), estimator, options, _counter(bar)))
     text = list(report_lines(settings, candidates, options, rules, arguments.details))
     records = [
-        dict(goal=settings.goal, max_loss=settings.max_loss, **formats.candidate_record(c, options.seconds_per_game))
+        dict(
+            goal=settings.goal,
+            max_loss=settings.max_loss,
+            **formats.candidate_record(c, options.seconds_per_game, arguments.details),
+        )
         for c in candidates
     ]
     repeated = _repeated(settings, candidates, arguments) if arguments.sessions else []
@@ -186,13 +190,15 @@ def _grids(settings, base_units, arguments, options, rules):
     cells = len(base_units) * len(arguments.goal) * len(arguments.max_loss)
     with _progress("settings", "settings", cells) as bar:
         grids = sweep(settings, base_units, arguments.goal, arguments.max_loss, options, bar.update)
-    text = list(grid_lines(settings, grids, rules, options.seconds_per_game))
+    text = list(grid_lines(settings, grids, rules, options.seconds_per_game, not arguments.no_estimate))
     records, ends = [], []
     for grid in grids:
         best = set(frontier(grid))
         for key, cell in grid.cells.items():
             record = {"goal": cell.goal, "max_loss": cell.max_loss, "frontier": key in best}
-            records.append(dict(record, **formats.candidate_record(cell.candidate, options.seconds_per_game)))
+            records.append(
+                dict(record, **formats.candidate_record(cell.candidate, options.seconds_per_game, arguments.details))
+            )
             ends.append(formats.end_balances(cell.candidate))
     document = {
         "settings": _settings_record(settings, rules),

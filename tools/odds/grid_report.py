@@ -15,12 +15,19 @@ FIGURES = (
 )
 
 
-def grid_lines(settings, grids, rules, seconds_per_game):
+def grid_lines(settings, grids, rules, seconds_per_game, estimates_asked=False):
+    """The grids; ``estimates_asked``: the options asked for the estimates, which a sweep does
+    not run."""
     yield (
         f"Initial balance {plain(settings.initial_balance)}; goals {', '.join(map(plain, grids[0].goals))}; "
         f"loss limits {', '.join(map(plain, grids[0].max_losses))}."
     )
-    yield from rules_lines(rules)
+    if estimates_asked:
+        yield from rules_lines(
+            rules, "a sweep computes the exact figures only; give one goal and one loss limit for it"
+        )
+    else:
+        yield from rules_lines(rules, "--no-estimate")
     for grid in grids:
         best = set(frontier(grid))
         yield ""

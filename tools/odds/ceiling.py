@@ -1,0 +1,289 @@
+"""The ceiling: the highest chance to reach the goal that any way of betting the plug-in's kind
+of bet can have, and a strategy that reaches it.
+
+The bet is the plug-in's: the same whole number of base units on each of the 18 numbers of one
+half of the wheel, so every stake is a whole number of steps of 18 base units, and the balance
+moves on the grid of that step from the start. A bet is allowed only when its loss leaves the
+balance at or above the loss floor and, with a table limit, when its amount per number does not
+pass the limit. A bet that would carry a win past the goal is never better than the one that
+just reaches it (the same win, a larger loss), so bets are at most the steps to the goal.
+
+On that grid finding the ceiling is the red-and-black problem. Without a table limit bold play
+(all that reaches the goal, or all the floor allows, whichever is less) is optimal on a wheel
+with a zero; with one, it is not always. The program finds the optimum by policy iteration from
+bold play capped by the limit: every policy of this game ends (a run of wins reaches the goal),
+so each improvement is strict and the iteration stops at an optimal policy. Small grids are
+solved in fractions and the result proved optimal: no single bet from any balance does better
+than the policy's own value, which makes that value the least excessive majorant of the goal.
+Larger grids are solved in doubles with the same check to a tolerance.
+"""
+
+from fractions import Fraction
+from typing import NamedTuple
+
+from tools.odds.session import played
+
+WIN = Fraction(18, 37)
+"""The chance that a bet on one half of a single-zero wheel wins."""
+EDGE = Fraction(1, 37)
+"""What the wheel keeps of every amount staked, on average."""
+
+FRACTION_STEPS = 40
+"""Grids up to this many steps from the floor to the goal are solved in fractions (well within
+a second); larger ones in doubles."""
+DOUBLE_STEPS = 2500
+"""The largest grid solved: each policy is evaluated by one dense linear solve, about a second
+at this size. Larger grids (a base unit far below the loss limit) would need a native solver."""
+TOLERANCE = 1e-12
+"""In doubles: a bet must beat the policy by more than this to replace its own."""
+
+BOLD, CAPPED, FOUND = "bold", "capped", "found"
+
+
+class Grid(NamedTuple):
+    step: Fraction
+    """The stake of one base unit on each of the 18 numbers."""
+    start: int
+    """Steps from the lowest balance that can still bet to the start."""
+    top: int
+    """Steps from there to the first balance at or above the goal."""
+    limit: int | None
+    """The most base units on a number the table takes; None without a limit."""
+    bottom: Fraction
+    """The balance the lowest point of the grid stands for."""
+
+
+class Ceiling(NamedTuple):
+    chance: object
+    """Of reaching the goal: a Fraction when solved in fractions, else a float."""
+    strategy: str
+    """BOLD, CAPPED or FOUND: the strategy the figures below belong to."""
+    first_bet: int
+    """Base units a number of the strategy's first bet (0 when no bet can be made)."""
+    staked: object
+    """Expected amount staked in a session of that strategy, in money."""
+    bets: object
+    """Expected number of bets."""
+    exact: bool
+    residual: float
+    """The most any single bet beats the strategy's value by (0 when proved exactly)."""
+    grid: Grid
+    policy: tuple
+    """Base units a number the strategy bets at each step of the grid below the top."""
+
+    @property
+    def loss(self):
+        """Expected loss: the wheel keeps 1 in 37 of every amount staked, and no payout is
+        rounded when every stake is a whole number of cents."""
+        return self.staked * (EDGE if self.exact else float(EDGE))
+
+    @property
+    def ends(self):
+        """(final balance, probability) of a session of the strategy, ascending: it ends at the
+        lowest point of the grid or exactly on the goal's step."""
+        if not self.first_bet:
+            return ((self.grid.bottom + self.grid.start * self.grid.step, 1),)
+        return ((self.grid.bottom, 1 - self.chance), (self.grid.bottom + self.grid.top * self.grid.step, self.chance))
+
+
+class NoCeiling(Exception):
+    """The ceiling is not computed for these settings; the message is one line for the user."""
+
+
+def ceiling(settings):
+    """The :class:`Ceiling` of ``settings`` (a :class:`tools.odds.session.Settings`); raises
+    NoCeiling with the reason when it is not computed."""
+    found_grid = grid(settings)
+    if found_grid.start == 0 or found_grid.limit == 0:
+        return Ceiling(0, BOLD, 0, 0, 0, True, 0.0, found_grid, ())
+    if found_grid.top > DOUBLE_STEPS:
+        raise NoCeiling(
+            f"its grid has {found_grid.top:,} steps from the floor to the goal, more than the "
+            f"{DOUBLE_STEPS:,} solved here (a native solver would be needed)"
+        )
+    top, limit = found_grid.top, found_grid.limit
+    bold = bold_policy(top, None)
+    capped = bold_policy(top, limit)
+    if top <= FRACTION_STEPS:
+        policy, values = _optimum(top, limit, capped, _ExactChain)
+        chain = _ExactChain
+    else:
+        policy, values = _optimum(top, limit, capped, _DoubleChain)
+        chain = _DoubleChain
+    strategy, policy = _named(top, limit, values, policy, bold, capped, chain)
+    start = found_grid.start
+    value, staked, bets = (figure[start] for figure in chain.evaluate(top, policy, found_grid.step))
+    residual = (
+        0.0 if chain is _ExactChain else max(0.0, chain.improve(value_of(chain, top, policy), policy, top, limit)[1])
+    )
+    return Ceiling(value, strategy, policy[start], staked, bets, chain is _ExactChain, residual, found_grid, policy)
+
+
+def grid(settings):
+    """The balance grid of ``settings``; the live rules round the money settings first."""
+    settings = played(settings)
+    base_unit = exact_decimal(settings.base_unit)
+    if base_unit * 100 != int(base_unit * 100):
+        raise NoCeiling(f"base unit {settings.base_unit} is not a whole number of cents")
+    initial, goal, max_loss = (exact_decimal(amount) for amount in settings[1:4])
+    step = 18 * base_unit
+    start = int(max_loss // step)
+    floor = initial - max_loss
+    # The first balance on the grid at or above the goal.
+    top = start + -(-goal // step)
+    limit = None if settings.table_limit is None else int(exact_decimal(settings.table_limit) // base_unit)
+    return Grid(step, start, int(top), limit, floor + (max_loss - start * step))
+
+
+def exact_decimal(amount):
+    """An amount as the decimal it is written as: 0.1 is a tenth, not its double."""
+    return Fraction(amount) if isinstance(amount, int) else Fraction(repr(float(amount)))
+
+
+def bold_policy(top, limit):
+    """At each step below the top: all that reaches the top or all the floor allows, whichever is
+    less, and never more than ``limit``."""
+    return tuple(0 if n == 0 else min(n, top - n, limit or top) for n in range(top))
+
+
+def allowed(n, top, limit):
+    """The largest bet, in base units a number, from ``n`` steps above the floor."""
+    return min(n, top - n, limit or top)
+
+
+def _optimum(top, limit, policy, chain):
+    """Policy iteration from ``policy``: the optimal policy and its values."""
+    while True:
+        values = value_of(chain, top, policy)
+        improved, _ = chain.improve(values, policy, top, limit)
+        if improved == policy:
+            return policy, values
+        policy = improved
+
+
+def _named(top, limit, values, policy, bold, capped, chain):
+    """The plainest strategy that reaches the optimum at every step: bold play, then bold play
+    capped by the limit, else the one the program found."""
+    for name, candidate in ((BOLD, bold), (CAPPED, capped)):
+        if candidate == policy or (
+            all(bet <= allowed(n, top, limit) for n, bet in enumerate(candidate))
+            and chain.same(value_of(chain, top, candidate), values)
+        ):
+            return name, candidate
+    return FOUND, policy
+
+
+def value_of(chain, top, policy):
+    return chain.evaluate(top, policy, 1)[0]
+
+
+def proved(found):
+    """Whether no single bet from any balance beats the strategy's exact values: then no way of
+    betting does better."""
+    top, limit = found.grid.top, found.grid.limit
+    return _ExactChain.improve(value_of(_ExactChain, top, found.policy), found.policy, top, limit)[1] <= 0
+
+
+class _ExactChain:
+    """The session of a policy in fractions."""
+
+    @staticmethod
+    def chance(values, n, bet):
+        return WIN * values[n + bet] + (1 - WIN) * values[n - bet]
+
+    @staticmethod
+    def improve(values, policy, top, limit):
+        """The greedy policy on ``values`` (the current bet kept unless another beats it), and
+        the most any bet beats ``values`` by."""
+        improved, gain = list(policy), 0
+        for n in range(1, top):
+            best = _ExactChain.chance(values, n, policy[n])
+            for bet in range(1, allowed(n, top, limit) + 1):
+                gained = _ExactChain.chance(values, n, bet)
+                gain = max(gain, gained - values[n])
+                if gained > best:
+                    improved[n], best = bet, gained
+        return tuple(improved), gain
+
+    @staticmethod
+    def same(values, others):
+        return values == others
+
+    @staticmethod
+    def evaluate(top, policy, step):
+        """(chance to reach the top, staked, bets) at each step 0..top, by elimination."""
+        unknowns = top - 1
+        rows = []
+        for n in range(1, top):
+            bet = policy[n]
+            row = [Fraction(0)] * unknowns + [WIN if n + bet == top else Fraction(0), bet * step, 1]
+            row[n - 1] += 1
+            if n + bet < top:
+                row[n + bet - 1] -= WIN
+            if n - bet > 0:
+                row[n - bet - 1] -= 1 - WIN
+            rows.append(row)
+        solved = _eliminate(rows, unknowns)
+        figures = []
+        for column, edge in enumerate((1, 0, 0)):
+            figures.append([Fraction(0)] + [solved[i][column] for i in range(unknowns)] + [Fraction(edge)])
+        return figures
+
+
+def _eliminate(rows, unknowns):
+    """Gauss-Jordan elimination of the rows ``[coefficients..., right-hand sides...]``."""
+    for column in range(unknowns):
+        pivot = next(r for r in range(column, unknowns) if rows[r][column])
+        rows[column], rows[pivot] = rows[pivot], rows[column]
+        lead = rows[column][column]
+        rows[column] = [value / lead for value in rows[column]]
+        for r in range(unknowns):
+            factor = rows[r][column]
+            if r != column and factor:
+                rows[r] = [value - factor * lead_value for value, lead_value in zip(rows[r], rows[column])]
+    return [row[unknowns:] for row in rows]
+
+
+class _DoubleChain:
+    """The session of a policy in doubles, one dense solve per policy."""
+
+    @staticmethod
+    def improve(values, policy, top, limit):
+        import numpy as np
+
+        values = np.asarray(values)
+        n = np.arange(1, top)
+        current = np.asarray(policy[1:], dtype=np.int64)
+        largest = np.minimum(np.minimum(n, top - n), limit or top)
+        best = float(WIN) * values[n + current] + float(1 - WIN) * values[n - current]
+        improved, gain = current.copy(), -np.inf
+        for bet in range(1, int(largest.max()) + 1):
+            able = largest >= bet
+            where = n[able]
+            gained = float(WIN) * values[where + bet] + float(1 - WIN) * values[where - bet]
+            gain = max(gain, float((gained - values[where]).max()))
+            better = gained > best[able] + TOLERANCE
+            chosen = np.flatnonzero(able)[better]
+            improved[chosen], best[chosen] = bet, gained[better]
+        return (0, *improved.tolist()), gain
+
+    @staticmethod
+    def same(values, others):
+        return max(abs(a - b) for a, b in zip(values, others)) <= TOLERANCE
+
+    @staticmethod
+    def evaluate(top, policy, step):
+        import numpy as np
+
+        unknowns = top - 1
+        n = np.arange(1, top)
+        bets = np.asarray(policy[1:], dtype=np.int64)
+        matrix = np.eye(unknowns)
+        up, down = n + bets, n - bets
+        inside = up < top
+        matrix[(n - 1)[inside], (up - 1)[inside]] -= float(WIN)
+        inside = down > 0
+        matrix[(n - 1)[inside], (down - 1)[inside]] -= float(1 - WIN)
+        sides = np.column_stack([float(WIN) * (up == top), bets * float(step), np.ones(unknowns)])
+        solved = np.linalg.solve(matrix, sides)
+        return [[0.0, *solved[:, column].tolist(), float(edge)] for column, edge in enumerate((1, 0, 0))]
