@@ -9,7 +9,7 @@ from typing import NamedTuple
 
 from tqdm import tqdm
 
-from tools import money
+from tools import money, table
 from tools.arguments import Parser, command, positive_int, positive_number
 from tools.files import replaced
 from tools.odds import formats
@@ -32,6 +32,8 @@ LARGEST_SESSIONS = 100_000
 class Rules(NamedTuple):
     table_limit: int | float | None
     live: bool
+    chips: tuple = ()
+    """The table's chip values: a base unit they cannot make is shown, marked and never chosen."""
 
 
 class Produced(NamedTuple):
@@ -49,6 +51,7 @@ def main(argv=None, load_estimator=quillan_estimator):
     arguments = parser.parse_args(argv)
     arguments.goal = _flat(arguments.goal)
     arguments.max_loss = _flat(arguments.max_loss)
+    arguments.chips = arguments.chips or list(table.chips())
     refusal = _refusal(arguments)
     if refusal:
         parser.error(refusal)
@@ -76,6 +79,11 @@ def _refusal(arguments):
         return "--sessions takes one goal and one loss limit"
     if arguments.bankroll is not None and not arguments.sessions:
         return "--bankroll needs --sessions N, the most sessions it plays"
+    if arguments.strategy != "plug-in" and not arguments.sessions:
+        return "--strategy needs --sessions N: it names whose sessions are added up"
+    refusal = table.chips_refusal(arguments.chips)
+    if refusal:
+        return refusal
     for goal, max_loss in itertools.product(goals, max_losses):
         refusal = money.settings_refusal(arguments.initial_balance, goal, max_loss)
         if refusal:
@@ -90,7 +98,7 @@ def _refusal(arguments):
 
 
 def _run(arguments, load_estimator):
-    rules = Rules(arguments.table_limit, arguments.live or arguments.table_limit is not None)
+    rules = Rules(arguments.table_limit, arguments.live or arguments.table_limit is not None, tuple(arguments.chips))
     live = {"table_limit": rules.table_limit, "live": True} if rules.live else {}
     settings = Settings(None, arguments.initial_balance, arguments.goal[0], arguments.max_loss[0], **live)
     base_units = list(dict.fromkeys(arguments.base_units))
@@ -163,11 +171,12 @@ class Repeated(NamedTuple):
 def _repeated(settings, candidates, arguments):
     """For each candidate: the figures of many sessions."""
     found = []
+    best = arguments.strategy == "best"
     for c in candidates:
-        if not (c.profile and c.plays):
+        if not (c.ceiling is not None and c.ceiling.first_bet if best else c.profile and c.plays):
             found.append(Repeated([], {}, None, None))
             continue
-        steps = session_steps(c.profile.ends, settings.initial_balance)
+        steps = session_steps(c.ceiling.ends if best else c.profile.ends, settings.initial_balance)
         try:
             summed = total(steps, arguments.sessions)
             play = None
@@ -178,7 +187,8 @@ def _repeated(settings, candidates, arguments):
                 Repeated(["", f"Base unit {c.base_unit}: no figures of many sessions: {refusal}."], {}, None, None)
             )
             continue
-        lines, figures = ["", *total_lines(c.base_unit, summed)], formats.total_record(summed)
+        lines = ["", *total_lines(c.base_unit, summed, c.ceiling if best else None)]
+        figures = dict(formats.total_record(summed), sessions_strategy=arguments.strategy)
         if play:
             lines += bankroll_lines(c.base_unit, play, settings.max_loss)
             figures.update(formats.bankroll_record(play))
@@ -196,6 +206,7 @@ def _grids(settings, base_units, arguments, options, rules):
         best = set(frontier(grid))
         for key, cell in grid.cells.items():
             record = {"goal": cell.goal, "max_loss": cell.max_loss, "frontier": key in best}
+            record["table_takes"] = table.unmade(grid.base_unit, rules.chips) is None
             records.append(
                 dict(record, **formats.candidate_record(cell.candidate, options.seconds_per_game, arguments.details))
             )
@@ -295,6 +306,21 @@ def _parser():
         type=money.amount,
         metavar="B",
         help="with --sessions: play at most N sessions from B while it covers the loss limit",
+    )
+    parser.add_argument(
+        "--strategy",
+        choices=("plug-in", "best"),
+        default="plug-in",
+        help="with --sessions: whose sessions are added up, the plug-in's or those of the best way of betting "
+        "(bold play where that is best; default %(default)s)",
+    )
+    parser.add_argument(
+        "--chips",
+        type=money.amount,
+        nargs="+",
+        metavar="CHIP",
+        help="the table's chip values: a base unit they cannot make is shown, marked and never chosen "
+        "(default the demo table's)",
     )
     parser.add_argument("--format", choices=("text", "csv", "json"), default="text", help="(default %(default)s)")
     parser.add_argument("--output", type=output_path, metavar="FILE", help="write the figures here, not to the screen")

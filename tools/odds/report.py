@@ -9,6 +9,7 @@ from tools.odds.ceiling import BOLD, CAPPED, EDGE, FOUND, exact_decimal
 from tools.odds.estimator import RUNS
 from tools.odds.ladder import ladder
 from tools.odds.session import multiplier, played
+from tools.table import unmade
 
 
 def header_lines(settings, rules, seconds_per_game, estimates=True):
@@ -50,6 +51,9 @@ def report_lines(settings, candidates, options, rules, details=False):
     yield ""
     for candidate in candidates:
         yield from _summary(candidate, settings, rules)
+        unmade_here = unmade(candidate.base_unit, rules.chips)
+        if unmade_here:
+            yield f"  Not at this table: {unmade_here}; no rule here chooses it."
         if candidate.plays:
             yield from _ladder_lines(settings._replace(base_unit=candidate.base_unit), rules)
         yield from _ceiling_lines(candidate, settings)
@@ -65,7 +69,7 @@ def report_lines(settings, candidates, options, rules, details=False):
     yield ""
     yield from _ceiling_section(candidates)
     yield ""
-    yield from _choices(candidates, options)
+    yield from _choices([c for c in candidates if not unmade(c.base_unit, rules.chips)], options)
     yield from _money_lines(candidates)
     if details and options.exact:
         yield ""
@@ -78,7 +82,7 @@ def _summary(candidate, settings, rules):
         yield f"{name} is not eligible: {candidate.ineligible}; the plug-in scores it 0."
         return
     if not candidate.plays:
-        rungs = ladder(settings._replace(base_unit=candidate.base_unit), *rules)
+        rungs = ladder(settings._replace(base_unit=candidate.base_unit), rules.table_limit, rules.live)
         reason = (
             f"{plain(candidate.base_unit)} a number, passes the table limit {plain(rules.table_limit)}"
             if rungs.stopped_by_table
@@ -147,7 +151,7 @@ def _bound(found):
 
 
 def _ladder_lines(settings, rules):
-    rungs = ladder(settings, *rules)
+    rungs = ladder(settings, rules.table_limit, rules.live)
     if not rungs.stakes:
         return
     count = len(rungs.stakes)
