@@ -160,7 +160,9 @@ def test_when_no_candidate_bets_none_is_chosen(stub, capsys):
 
 
 def test_says_why_a_profile_is_missing(stub, capsys):
-    status, lines, _ = run(stub, capsys, "--no-estimate", "--state-limit", "5000", "--chips", "0.01", base_units=("0.01", "1"))
+    status, lines, _ = run(
+        stub, capsys, "--no-estimate", "--state-limit", "5000", "--chips", "0.01", base_units=("0.01", "1")
+    )
     assert status == 0
     left_out = [line for line in lines if line.startswith("Base unit 0.01 is left out of the exact figures: ")]
     assert len(left_out) == 1 and "5000" in left_out[0].replace(",", "")

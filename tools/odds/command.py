@@ -154,7 +154,7 @@ def _candidates(settings, base_units, estimator, arguments, options, rules):
     def draw(path):
         from tools.odds.plot import write_plot
 
-        write_plot(path, settings, candidates, repeated)
+        write_plot(path, settings, candidates, repeated, arguments.details)
 
     return Produced(text, records, document, draw)
 
@@ -219,7 +219,7 @@ def _grids(settings, base_units, arguments, options, rules):
     def draw(path):
         from tools.odds.plot import write_grid_plot
 
-        write_grid_plot(path, settings, grids)
+        write_grid_plot(path, settings, grids, rules.table_limit)
 
     return Produced(text, records, document, draw)
 
