@@ -72,7 +72,7 @@ def _figures(grid, rules):
     figures = FIGURES + CEILING_FIGURES
     if rules.table_limit is not None:
         figures += LIMIT_FIGURES
-    if any(c.candidate.profile and c.candidate.profile.named_tied for c in grid.cells.values()):
+    if any(c.candidate.profile and c.candidate.profile.tied_at_start for c in grid.cells.values()):
         figures += TIED_FIGURES
     return figures
 
