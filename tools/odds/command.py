@@ -190,7 +190,7 @@ def _repeated(settings, candidates, arguments):
         lines = ["", *total_lines(c.base_unit, summed, c.ceiling if best else None)]
         figures = dict(formats.total_record(summed), sessions_strategy=arguments.strategy)
         if play:
-            lines += bankroll_lines(c.base_unit, play, settings.max_loss)
+            lines += bankroll_lines(c.base_unit, play, settings.max_loss, c.ceiling if best else None)
             figures.update(formats.bankroll_record(play))
         found.append(Repeated(lines, figures, summed, play))
     return found

@@ -15,9 +15,11 @@ def total_lines(base_unit, total, best=None):
     )
 
 
-def bankroll_lines(base_unit, play, max_loss):
+def bankroll_lines(base_unit, play, max_loss, best=None):
+    """``best``: the ceiling whose way of betting played the sessions; None for the plug-in's."""
+    who = "" if best is None else f" played the best way ({SHORT_NAMES[best.strategy]})"
     yield (
-        f"Base unit {plain(base_unit)}, bankroll {plain(play.bankroll)}, at most {play.sessions} sessions one after "
+        f"Base unit {plain(base_unit)}, bankroll {plain(play.bankroll)}, at most {play.sessions:,} sessions{who} one after "
         f"another while it holds at least the loss limit {plain(max_loss)} (on average "
         f"{play.played:.1f} are played):"
     )

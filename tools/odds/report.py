@@ -103,15 +103,17 @@ def _summary(candidate, settings, rules):
     lower = max(0, 100 - reach - limited - at_start)
     target = plain(settings.initial_balance + settings.goal)
     bound = _bound(found)
-    words = f"{name}: out of 100 sessions, about {reach} reach {target}"
+    words = f"{name}: out of 100 sessions, about {reach} {_verb(reach, 'reach')} {target}"
     if found.losing_mean is not None:
-        words += f" and {lower} stop lower, at {_short(found.losing_mean)} on average ({_short(found.worst)} at worst)"
+        words += f" and {lower} {_verb(lower, 'stop')} lower, at {_short(found.losing_mean)} on average ({_short(found.worst)} at worst)"
     tied = []
     if found.tied_at_start:
         start = plain(played(settings).initial_balance)
-        tied.append(f"{at_start} stop on the loss limit exactly at the start, {start}")
+        tied.append(f"{at_start} {_verb(at_start, 'stop')} on the loss limit exactly at the start, {start}")
     if found.tied:
-        tied.append(f"{limited} are stopped by the table limit, at {_short(found.tied_mean)} on average")
+        tied.append(
+            f"{limited} {'is' if limited == 1 else 'are'} stopped by the table limit, at {_short(found.tied_mean)} on average"
+        )
     if tied:
         words += f'; {" and ".join(tied)}: the plug-in names these "Tied"'
     yield words + "."
@@ -122,6 +124,11 @@ def _summary(candidate, settings, rules):
         if bets >= 1
         else f"  On average a session {loss} and lasts {bets:.2f} bets."
     )
+
+
+def _verb(number, verb):
+    """1 reaches, 2 reach."""
+    return verb + ("es" if verb.endswith("h") else "s") if number == 1 else verb
 
 
 def _count(number, thing):
