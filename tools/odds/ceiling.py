@@ -32,8 +32,14 @@ FRACTION_STEPS = 40
 """Grids up to this many steps from the floor to the goal are solved in fractions (well within
 a second); larger ones in doubles."""
 DOUBLE_STEPS = 2500
-"""The largest grid solved: each policy is evaluated by one dense linear solve, about a second
-at this size. Larger grids (a base unit far below the loss limit) would need a native solver."""
+"""The largest grid solved: a policy that bets small (capped by a low table limit) is evaluated
+by a dense linear solve, a few seconds at this size. Larger grids (a base unit far below the
+loss limit) would need a native solver."""
+ITERATIONS = 20_000
+"""Bets of a policy's session followed in doubles before it is solved directly instead."""
+SETTLED = 1e-17
+"""The share of sessions still running at which the iteration stops: every chance is then
+within this of its value."""
 TOLERANCE = 1e-12
 """In doubles: a bet must beat the policy by more than this to replace its own."""
 
@@ -245,7 +251,7 @@ def _eliminate(rows, unknowns):
 
 
 class _DoubleChain:
-    """The session of a policy in doubles, one dense solve per policy."""
+    """The session of a policy in doubles."""
 
     @staticmethod
     def improve(values, policy, top, limit):
@@ -273,17 +279,39 @@ class _DoubleChain:
 
     @staticmethod
     def evaluate(top, policy, step):
+        """(chance to reach the top, staked, bets) at each step 0..top: by iterating the
+        policy's session until less than SETTLED of it is still running, which bold play
+        reaches in a few dozen bets; by one dense solve where that takes too long."""
+        import numpy as np
+
+        n = np.arange(1, top)
+        bets = np.asarray(policy[1:], dtype=np.int64)
+        up, down = n + bets, n - bets
+        win, loss = float(WIN), float(1 - WIN)
+        each = np.column_stack([np.zeros(top - 1), bets * float(step), np.ones(top - 1)])
+        figures = np.zeros((top + 1, 3))
+        figures[top, 0] = 1.0
+        running = np.zeros(top + 1)
+        running[1:top] = 1.0
+        for _ in range(ITERATIONS):
+            figures[1:top] = each + win * figures[up] + loss * figures[down]
+            running[1:top] = win * running[up] + loss * running[down]
+            if running.max() < SETTLED:
+                return [figures[:, column].tolist() for column in range(3)]
+        return _DoubleChain._solved(top, up, down, each, step)
+
+    @staticmethod
+    def _solved(top, up, down, each, step):
         import numpy as np
 
         unknowns = top - 1
-        n = np.arange(1, top)
-        bets = np.asarray(policy[1:], dtype=np.int64)
+        rows = np.arange(unknowns)
         matrix = np.eye(unknowns)
-        up, down = n + bets, n - bets
         inside = up < top
-        matrix[(n - 1)[inside], (up - 1)[inside]] -= float(WIN)
+        matrix[rows[inside], (up - 1)[inside]] -= float(WIN)
         inside = down > 0
-        matrix[(n - 1)[inside], (down - 1)[inside]] -= float(1 - WIN)
-        sides = np.column_stack([float(WIN) * (up == top), bets * float(step), np.ones(unknowns)])
+        matrix[rows[inside], (down - 1)[inside]] -= float(1 - WIN)
+        sides = each.copy()
+        sides[:, 0] = float(WIN) * (up == top)
         solved = np.linalg.solve(matrix, sides)
         return [[0.0, *solved[:, column].tolist(), float(edge)] for column, edge in enumerate((1, 0, 0))]
