@@ -7,7 +7,7 @@ from fractions import Fraction
 import pytest
 
 from tools.odds import ceiling as found_ceiling
-from tools.odds.ceiling import BOLD, CAPPED, FOUND, NoCeiling, ceiling, proved
+from tools.odds.ceiling import BOLD, CAPPED, FOUND, NoCeiling, ceiling
 from tools.odds.session import Settings
 
 W = Fraction(18, 37)
@@ -68,7 +68,7 @@ def test_small_grids_by_hand(settings, chance):
 )
 def test_the_exact_ceiling_is_proved_and_agrees_with_value_iteration(settings, strategy):
     best = ceiling(settings)
-    assert best.exact and best.strategy == strategy and proved(best)
+    assert best.exact and best.strategy == strategy and best.residual == 0
     grid = best.grid
     assert value_iteration(grid.top, grid.limit)[grid.start] == pytest.approx(float(best.chance), abs=1e-12)
     # The same policy iteration in doubles finds the same values.

@@ -72,7 +72,8 @@ class Ceiling(NamedTuple):
     """Expected number of bets."""
     exact: bool
     residual: float
-    """The most any single bet beats the strategy's value by (0 when proved exactly)."""
+    """The most any single bet from any step beats the strategy's values by: 0 in fractions
+    proves no way of betting does better."""
     grid: Grid
     policy: tuple
     """Base units a number the strategy bets at each step of the grid below the top."""
@@ -110,19 +111,15 @@ def ceiling(settings):
     top, limit = found_grid.top, found_grid.limit
     bold = bold_policy(top, None)
     capped = bold_policy(top, limit)
-    if top <= FRACTION_STEPS:
-        policy, values = _optimum(top, limit, capped, _ExactChain)
-        chain = _ExactChain
-    else:
-        policy, values = _optimum(top, limit, capped, _DoubleChain)
-        chain = _DoubleChain
+    chain = _ExactChain if top <= FRACTION_STEPS else _DoubleChain
+    policy, values = _optimum(top, limit, capped, chain)
     strategy, policy = _named(top, limit, values, policy, bold, capped, chain)
-    start = found_grid.start
-    value, staked, bets = (figure[start] for figure in chain.evaluate(top, policy, found_grid.step))
-    residual = (
-        0.0 if chain is _ExactChain else max(0.0, chain.improve(value_of(chain, top, policy), policy, top, limit)[1])
-    )
-    return Ceiling(value, strategy, policy[start], staked, bets, chain is _ExactChain, residual, found_grid, policy)
+    figures = chain.evaluate(top, policy, found_grid.step)
+    # The check that makes it the optimum: in fractions a proof, in doubles to rounding.
+    residual = max(0.0, float(chain.improve(figures[0], policy, top, limit)[1]))
+    value, staked, bets = (figure[found_grid.start] for figure in figures)
+    exact = chain is _ExactChain
+    return Ceiling(value, strategy, policy[found_grid.start], staked, bets, exact, residual, found_grid, policy)
 
 
 def grid(settings):
@@ -181,13 +178,6 @@ def _named(top, limit, values, policy, bold, capped, chain):
 
 def value_of(chain, top, policy):
     return chain.evaluate(top, policy, 1)[0]
-
-
-def proved(found):
-    """Whether no single bet from any balance beats the strategy's exact values: then no way of
-    betting does better."""
-    top, limit = found.grid.top, found.grid.limit
-    return _ExactChain.improve(value_of(_ExactChain, top, found.policy), found.policy, top, limit)[1] <= 0
 
 
 class _ExactChain:

@@ -403,7 +403,7 @@ def _ceiling_details(candidate):
     if best is None or not best.first_bet:
         return
     steps = f"  Ceiling: {best.grid.top:,} steps of {plain(_money_value(best.grid.step))} from the floor to the goal"
-    if best.exact:
+    if best.exact and not best.residual:
         yield f"{steps}, in fractions; proved optimal: no single bet from any balance beats the strategy's values."
     else:
         yield (
