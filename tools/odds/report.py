@@ -57,23 +57,23 @@ def report_lines(settings, candidates, options, rules, details=False):
         if candidate.plays:
             yield from _ladder_lines(settings._replace(base_unit=candidate.base_unit), rules)
         yield from _ceiling_lines(candidate, settings)
-    yield ""
+    sections = [list(_chance_section(candidates, options))]
+    if options.exact:
+        sections += [list(_profile_section(candidates, rules)), list(_outcome_section(candidates, rules))]
+    sections.append(list(_ceiling_section(candidates)))
+    taken = [c for c in candidates if not unmade(c.base_unit, rules.chips)]
+    sections.append([*_choices(taken, options), *_money_lines(candidates)])
+    if details and options.exact:
+        sections.append(list(_details(candidates)))
+    for section in filter(None, sections):
+        yield ""
+        yield from section
+
+
+def _chance_section(candidates, options):
     if options.estimate:
         yield f"Each estimate from {RUNS} simulated sessions of the plug-in, with its 95% interval."
     yield from table([_chance_header(options)] + [_chance_row(c, options) for c in candidates])
-    if options.exact:
-        yield ""
-        yield from _profile_section(candidates, rules)
-        yield ""
-        yield from _outcome_section(candidates, rules)
-    yield ""
-    yield from _ceiling_section(candidates)
-    yield ""
-    yield from _choices([c for c in candidates if not unmade(c.base_unit, rules.chips)], options)
-    yield from _money_lines(candidates)
-    if details and options.exact:
-        yield ""
-        yield from _details(candidates)
 
 
 def _summary(candidate, settings, rules):
@@ -262,7 +262,8 @@ SHORT_NAMES = {BOLD: "bold play", CAPPED: "bold play, capped", FOUND: "found by 
 
 
 def _outcome_section(candidates, rules):
-    profiled = [c for c in candidates if c.profile and c.profile.plays]
+    # A session that never bets is named too: "Tied", at the start.
+    profiled = [c for c in candidates if c.profile]
     if not profiled:
         return
     yield "The plug-in's own outcomes, as it names them at the end of a session:"
