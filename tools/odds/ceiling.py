@@ -146,11 +146,12 @@ def exact_decimal(amount):
 def bold_policy(top, limit):
     """At each step below the top: all that reaches the top or all the floor allows, whichever is
     less, and never more than ``limit``."""
-    return tuple(0 if n == 0 else min(n, top - n, limit or top) for n in range(top))
+    return tuple(allowed(n, top, limit) for n in range(top))
 
 
 def allowed(n, top, limit):
-    """The largest bet, in base units a number, from ``n`` steps above the floor."""
+    """The largest bet, in base units a number, from ``n`` steps above the lowest balance that
+    still bets (0 there: no bet is left)."""
     return min(n, top - n, limit or top)
 
 
