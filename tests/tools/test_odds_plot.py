@@ -1,6 +1,8 @@
 """What the pictures draw: whole chance axes, linear end balances unless asked, the bankroll's
 path, units on every colour bar, rows in the printed order."""
 
+from types import SimpleNamespace
+
 import pytest
 
 from tools.odds import plot
@@ -58,5 +60,6 @@ def test_the_bankroll_path_is_drawn_and_ends_at_its_ruin():
     # Once 5% are ruined there is no 5% point of the bankroll left to draw.
     assert all((point[1] is None) == (point[0] >= 0.05) for point in play.path)
     axes = Figure().add_subplot()
-    plot._draw_bankroll(axes, candidate, play)
+    plot._draw_bankroll(axes, candidate, SimpleNamespace(bankroll=play, figures={"sessions_strategy": "best"}))
+    assert "played the best way" in axes.get_title()
     assert "median" in axes.get_legend_handles_labels()[1]

@@ -70,7 +70,7 @@ def _figure(settings, candidates, totals, details):
     for i, (candidate, many) in enumerate(totals, len(playing)):
         _draw_total(figure.add_subplot(grid[1 + i // 2, i % 2]), candidate, many)
     for i, (candidate, many) in enumerate(bankrolls, len(playing) + len(totals)):
-        _draw_bankroll(figure.add_subplot(grid[1 + i // 2, i % 2]), candidate, many.bankroll)
+        _draw_bankroll(figure.add_subplot(grid[1 + i // 2, i % 2]), candidate, many)
     title = (
         f"Initial balance {plain(settings.initial_balance)}, goal {plain(settings.goal)}, "
         f"loss limit {plain(settings.max_loss)}: "
@@ -215,7 +215,7 @@ def _draw_total(axes, candidate, many):
     axes.set_xlabel(f"total profit of {summed.sessions} sessions")
     axes.set_ylabel("probability")
     axes.set_title(
-        f"{summed.sessions} sessions with base unit {plain(candidate.base_unit)}\n"
+        f"{summed.sessions} sessions{_played_by(many)} with base unit {plain(candidate.base_unit)}\n"
         f"ahead {summed.ahead:.2%}, expected total {summed.mean:.2f}"
         + (f"; from {plain(many.bankroll.bankroll)} ruined {many.bankroll.ruined:.2%}" if many.bankroll else ""),
         fontsize="medium",
@@ -223,8 +223,9 @@ def _draw_total(axes, candidate, many):
     _legend_below(axes)
 
 
-def _draw_bankroll(axes, candidate, play):
+def _draw_bankroll(axes, candidate, many):
     """The chance of ruin session by session, and the bands the bankroll keeps to."""
+    play = many.bankroll
     sessions = np.arange(1, len(play.path) + 1)
     ruined, low, median, high = (
         np.array([np.nan if v is None else v for v in column], float) for column in zip(*play.path)
@@ -242,7 +243,7 @@ def _draw_bankroll(axes, candidate, play):
     ruin.set_ylim(0, 100)
     ruin.set_ylabel("ruined so far (%)", color="tab:red")
     axes.set_title(
-        f"From a bankroll of {plain(play.bankroll)} with base unit {plain(candidate.base_unit)}\n"
+        f"From a bankroll of {plain(play.bankroll)}{_played_by(many)} with base unit {plain(candidate.base_unit)}\n"
         f"ruined within {play.sessions} sessions {play.ruined:.2%}",
         fontsize="medium",
     )
@@ -257,6 +258,11 @@ def _draw_bankroll(axes, candidate, play):
         fontsize="small",
         frameon=False,
     )
+
+
+def _played_by(many):
+    """Whose sessions they are, when not the plug-in's."""
+    return " played the best way" if many.figures.get("sessions_strategy") == "best" else ""
 
 
 def _grid_figure(settings, grids, table_limit):
