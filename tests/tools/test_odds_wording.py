@@ -105,3 +105,5 @@ def test_a_base_unit_the_chips_cannot_make_is_marked_and_never_chosen(capsys):
     text = output(capsys, *ONE, "--base-units", "0.05", "1", "--no-estimate")
     assert "  Not at this table: the table's chips cannot make 0.05 a number (a multiple of 0.1 is)" in text
     assert re.search(r"Highest exact chance, the plug-in's rule on exact figures: 1 \(", text)
+    candidates = json.loads(output(capsys, *ONE, "--base-units", "0.05", "1", "--no-estimate", "--format", "json"))
+    assert [c["table_takes"] for c in candidates["candidates"]] == [False, True]

@@ -138,6 +138,7 @@ def _candidates(settings, base_units, estimator, arguments, options, rules):
         dict(
             goal=settings.goal,
             max_loss=settings.max_loss,
+            table_takes=table.unmade(c.base_unit, rules.chips) is None,
             **formats.candidate_record(c, options.seconds_per_game, arguments.details),
         )
         for c in candidates
