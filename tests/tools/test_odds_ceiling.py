@@ -85,6 +85,8 @@ def test_the_exact_ceiling_is_proved_and_agrees_with_value_iteration(settings, s
     [
         (Settings(0.1, 1000, 100, 500), BOLD),
         (Settings(0.1, 1000, 100, 500, table_limit=1), FOUND),
+        # 1 a number at most: sessions too long to follow to their end, solved directly.
+        (Settings(1, 1000, 900, 1000, table_limit=1), CAPPED),
     ],
 )
 def test_a_grid_solved_in_doubles_agrees_with_value_iteration(settings, strategy):
@@ -120,7 +122,12 @@ def test_the_ends_of_the_best_strategy_are_the_floor_and_the_goal():
     "settings, reason",
     [
         (Settings(0.005, 1000, 100, 500), "base unit 0.005 is not a whole number of cents"),
-        (Settings(0.01, 1000, 100, 500), "more than the 2,500 solved here (a native solver would be needed)"),
+        (Settings(0.01, 100_000, 1000, 10_000), "more than the 40,000 solved here (a native solver would be needed)"),
+        # 1 a number at most on 2,600 steps: sessions too long to follow, the grid too large to solve directly.
+        (
+            Settings(0.1, 5000, 180, 4500, table_limit=0.1),
+            "a direct solve is made only up to 2,500 (a native solver would be needed)",
+        ),
     ],
 )
 def test_says_why_there_is_no_ceiling(settings, reason):

@@ -31,10 +31,12 @@ EDGE = Fraction(1, 37)
 FRACTION_STEPS = 40
 """Grids up to this many steps from the floor to the goal are solved in fractions (well within
 a second); larger ones in doubles."""
-DOUBLE_STEPS = 2500
-"""The largest grid solved: a policy that bets small (capped by a low table limit) is evaluated
-by a dense linear solve, a few seconds at this size. Larger grids (a base unit far below the
-loss limit) would need a native solver."""
+DOUBLE_STEPS = 40_000
+"""The largest grid solved: bold play there takes about three seconds. Larger grids (a base unit
+far below the loss limit) would need a native solver."""
+DENSE_STEPS = 2500
+"""The largest grid whose policy is solved by a dense linear solve (a few seconds) where
+following its sessions takes too long: a policy that bets small, capped by a low table limit."""
 ITERATIONS = 20_000
 """Bets of a policy's session followed in doubles before it is solved directly instead."""
 SETTLED = 1e-17
@@ -289,10 +291,15 @@ class _DoubleChain:
             running[1:top] = win * running[up] + loss * running[down]
             if running.max() < SETTLED:
                 return [figures[:, column].tolist() for column in range(3)]
-        return _DoubleChain._solved(top, up, down, each, step)
+        if top > DENSE_STEPS:
+            raise NoCeiling(
+                f"its sessions bet too small to follow within {ITERATIONS:,} bets on a grid of {top:,} steps, and "
+                f"a direct solve is made only up to {DENSE_STEPS:,} (a native solver would be needed)"
+            )
+        return _DoubleChain._solved(top, up, down, each)
 
     @staticmethod
-    def _solved(top, up, down, each, step):
+    def _solved(top, up, down, each):
         import numpy as np
 
         unknowns = top - 1
