@@ -76,7 +76,7 @@ def test_opens_with_what_a_player_reads(stub, capsys):
         "Initial balance 1000, goal 100 (stops at 1100 or more), loss limit 500 (no bet whose loss would take "
         "the balance below 500).",
         "The simulator's rules: stakes unrounded, no table limit (--table-limit L and --live give the live ones).",
-        "The plug-in's own estimate plays the simulator's rules: it ignores any table limit.",
+        "The plug-in's own estimate is not run (--no-estimate): every chance shown is exact.",
         "Times count 24 s a game at the table, one bet a game; a live session also watches games while its count "
         "is zero, so it lasts longer.",
         "",
@@ -160,7 +160,9 @@ def test_when_no_candidate_bets_none_is_chosen(stub, capsys):
 
 
 def test_says_why_a_profile_is_missing(stub, capsys):
-    status, lines, _ = run(stub, capsys, "--no-estimate", "--state-limit", "5000", base_units=("0.01", "1"))
+    status, lines, _ = run(
+        stub, capsys, "--no-estimate", "--state-limit", "5000", "--chips", "0.01", base_units=("0.01", "1")
+    )
     assert status == 0
     left_out = [line for line in lines if line.startswith("Base unit 0.01 is left out of the exact figures: ")]
     assert len(left_out) == 1 and "5000" in left_out[0].replace(",", "")

@@ -4,6 +4,7 @@ import time
 from typing import NamedTuple
 
 from tools.odds.candidates import ineligibility
+from tools.odds.ceiling import NoCeiling, ceiling
 from tools.odds.estimator import RUNS
 from tools.odds.profile import profile
 from tools.odds.session import played, plays, start
@@ -28,6 +29,11 @@ class Candidate(NamedTuple):
     """Why an eligible candidate has no profile."""
     seconds: float
     """Time spent solving the chain."""
+    ceiling: object = None
+    """The :class:`tools.odds.ceiling.Ceiling`: the best any way of betting the same kind of
+    bet can do; None when not eligible or not computed."""
+    no_ceiling: str | None = None
+    """Why an eligible candidate has no ceiling."""
 
 
 class Options(NamedTuple):
@@ -46,10 +52,11 @@ def analyse(settings, estimator, options, progress=None):
     if options.estimate:
         estimate = estimator.percentage(*settings[:4])
         interval = tuple(100 * bound for bound in wilson_interval(round(estimate * RUNS / 100), RUNS))
+    best, no_best = _ceiling(settings)
     as_played = played(settings)  # the live rules round the money settings first, as the solver does
     playing = plays(start(as_played), as_played)
     if not options.exact:
-        return Candidate(settings.base_unit, None, estimate, interval, playing, None, None, 0.0)
+        return Candidate(settings.base_unit, None, estimate, interval, playing, None, None, 0.0, best, no_best)
     began = time.perf_counter()
     try:
         found, failure = (
@@ -58,4 +65,13 @@ def analyse(settings, estimator, options, progress=None):
         )
     except Refused as refusal:
         found, failure = None, str(refusal)
-    return Candidate(settings.base_unit, None, estimate, interval, playing, found, failure, time.perf_counter() - began)
+    seconds = time.perf_counter() - began
+    return Candidate(settings.base_unit, None, estimate, interval, playing, found, failure, seconds, best, no_best)
+
+
+def _ceiling(settings):
+    """The ceiling of ``settings`` and None, or None and why there is none."""
+    try:
+        return ceiling(settings), None
+    except NoCeiling as refusal:
+        return None, str(refusal)

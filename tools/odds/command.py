@@ -9,7 +9,7 @@ from typing import NamedTuple
 
 from tqdm import tqdm
 
-from tools import money
+from tools import money, table
 from tools.arguments import Parser, command, positive_int, positive_number
 from tools.files import replaced
 from tools.odds import formats
@@ -32,6 +32,8 @@ LARGEST_SESSIONS = 100_000
 class Rules(NamedTuple):
     table_limit: int | float | None
     live: bool
+    chips: tuple = ()
+    """The table's chip values: a base unit they cannot make is shown, marked and never chosen."""
 
 
 class Produced(NamedTuple):
@@ -49,6 +51,7 @@ def main(argv=None, load_estimator=quillan_estimator):
     arguments = parser.parse_args(argv)
     arguments.goal = _flat(arguments.goal)
     arguments.max_loss = _flat(arguments.max_loss)
+    arguments.chips = arguments.chips or list(table.chips())
     refusal = _refusal(arguments)
     if refusal:
         parser.error(refusal)
@@ -76,6 +79,11 @@ def _refusal(arguments):
         return "--sessions takes one goal and one loss limit"
     if arguments.bankroll is not None and not arguments.sessions:
         return "--bankroll needs --sessions N, the most sessions it plays"
+    if arguments.strategy != "plug-in" and not arguments.sessions:
+        return "--strategy needs --sessions N: it names whose sessions are added up"
+    refusal = table.chips_refusal(arguments.chips)
+    if refusal:
+        return refusal
     for goal, max_loss in itertools.product(goals, max_losses):
         refusal = money.settings_refusal(arguments.initial_balance, goal, max_loss)
         if refusal:
@@ -90,7 +98,7 @@ def _refusal(arguments):
 
 
 def _run(arguments, load_estimator):
-    rules = Rules(arguments.table_limit, arguments.live or arguments.table_limit is not None)
+    rules = Rules(arguments.table_limit, arguments.live or arguments.table_limit is not None, tuple(arguments.chips))
     live = {"table_limit": rules.table_limit, "live": True} if rules.live else {}
     settings = Settings(None, arguments.initial_balance, arguments.goal[0], arguments.max_loss[0], **live)
     base_units = list(dict.fromkeys(arguments.base_units))
@@ -127,7 +135,12 @@ def _candidates(settings, base_units, estimator, arguments, options, rules):
             candidates.append(analyse(settings._replace(base_unit=base_unit), estimator, options, _counter(bar)))
     text = list(report_lines(settings, candidates, options, rules, arguments.details))
     records = [
-        dict(goal=settings.goal, max_loss=settings.max_loss, **formats.candidate_record(c, options.seconds_per_game))
+        dict(
+            goal=settings.goal,
+            max_loss=settings.max_loss,
+            table_takes=table.unmade(c.base_unit, rules.chips) is None,
+            **formats.candidate_record(c, options.seconds_per_game, arguments.details),
+        )
         for c in candidates
     ]
     repeated = _repeated(settings, candidates, arguments) if arguments.sessions else []
@@ -142,7 +155,7 @@ def _candidates(settings, base_units, estimator, arguments, options, rules):
     def draw(path):
         from tools.odds.plot import write_plot
 
-        write_plot(path, settings, candidates, repeated)
+        write_plot(path, settings, candidates, repeated, arguments.details)
 
     return Produced(text, records, document, draw)
 
@@ -159,11 +172,12 @@ class Repeated(NamedTuple):
 def _repeated(settings, candidates, arguments):
     """For each candidate: the figures of many sessions."""
     found = []
+    best = arguments.strategy == "best"
     for c in candidates:
-        if not (c.profile and c.plays):
+        if not (c.ceiling is not None and c.ceiling.first_bet if best else c.profile and c.plays):
             found.append(Repeated([], {}, None, None))
             continue
-        steps = session_steps(c.profile.ends, settings.initial_balance)
+        steps = session_steps(c.ceiling.ends if best else c.profile.ends, settings.initial_balance)
         try:
             summed = total(steps, arguments.sessions)
             play = None
@@ -174,9 +188,10 @@ def _repeated(settings, candidates, arguments):
                 Repeated(["", f"Base unit {c.base_unit}: no figures of many sessions: {refusal}."], {}, None, None)
             )
             continue
-        lines, figures = ["", *total_lines(c.base_unit, summed)], formats.total_record(summed)
+        lines = ["", *total_lines(c.base_unit, summed, c.ceiling if best else None)]
+        figures = dict(formats.total_record(summed), sessions_strategy=arguments.strategy)
         if play:
-            lines += bankroll_lines(c.base_unit, play, settings.max_loss)
+            lines += bankroll_lines(c.base_unit, play, settings.max_loss, c.ceiling if best else None)
             figures.update(formats.bankroll_record(play))
         found.append(Repeated(lines, figures, summed, play))
     return found
@@ -186,13 +201,16 @@ def _grids(settings, base_units, arguments, options, rules):
     cells = len(base_units) * len(arguments.goal) * len(arguments.max_loss)
     with _progress("settings", "settings", cells) as bar:
         grids = sweep(settings, base_units, arguments.goal, arguments.max_loss, options, bar.update)
-    text = list(grid_lines(settings, grids, rules, options.seconds_per_game))
+    text = list(grid_lines(settings, grids, rules, options.seconds_per_game, not arguments.no_estimate))
     records, ends = [], []
     for grid in grids:
         best = set(frontier(grid))
         for key, cell in grid.cells.items():
             record = {"goal": cell.goal, "max_loss": cell.max_loss, "frontier": key in best}
-            records.append(dict(record, **formats.candidate_record(cell.candidate, options.seconds_per_game)))
+            record["table_takes"] = table.unmade(grid.base_unit, rules.chips) is None
+            records.append(
+                dict(record, **formats.candidate_record(cell.candidate, options.seconds_per_game, arguments.details))
+            )
             ends.append(formats.end_balances(cell.candidate))
     document = {
         "settings": _settings_record(settings, rules),
@@ -202,7 +220,7 @@ def _grids(settings, base_units, arguments, options, rules):
     def draw(path):
         from tools.odds.plot import write_grid_plot
 
-        write_grid_plot(path, settings, grids)
+        write_grid_plot(path, settings, grids, rules.table_limit)
 
     return Produced(text, records, document, draw)
 
@@ -289,6 +307,21 @@ def _parser():
         type=money.amount,
         metavar="B",
         help="with --sessions: play at most N sessions from B while it covers the loss limit",
+    )
+    parser.add_argument(
+        "--strategy",
+        choices=("plug-in", "best"),
+        default="plug-in",
+        help="with --sessions: whose sessions are added up, the plug-in's or those of the best way of betting "
+        "(bold play where that is best; default %(default)s)",
+    )
+    parser.add_argument(
+        "--chips",
+        type=money.amount,
+        nargs="+",
+        metavar="CHIP",
+        help="the table's chip values: a base unit they cannot make is shown, marked and never chosen "
+        "(default the demo table's)",
     )
     parser.add_argument("--format", choices=("text", "csv", "json"), default="text", help="(default %(default)s)")
     parser.add_argument("--output", type=output_path, metavar="FILE", help="write the figures here, not to the screen")

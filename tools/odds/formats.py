@@ -1,14 +1,47 @@
 """The figures for other programs: one record per candidate or per grid cell, as CSV rows or
-one JSON document (which also holds each end-balance distribution)."""
+one JSON document (which also holds each end-balance distribution).
+
+Amounts of money are rounded as the text shows them (to the cent, to two significant digits
+below a tenth), chances and counts are full doubles; with ``details`` every figure is.
+"""
 
 import csv
 import io
 import json
+import math
+
+MONEY = {
+    "mean_balance_table_limit",
+    "expected_final_balance",
+    "expected_profit",
+    "expected_staked",
+    "expected_loss_per_hour",
+    "mean_balance_lost",
+    "lowest_end_balance",
+    "ceiling_expected_staked",
+    "ceiling_expected_loss",
+}
 
 
-def candidate_record(candidate, seconds_per_game):
+def shown(amount):
+    """An amount of money as the text shows it."""
+    if amount and abs(amount) < 0.1:
+        return round(amount, 1 - math.floor(math.log10(abs(amount))))
+    return round(amount, 2)
+
+
+def candidate_record(candidate, seconds_per_game, details=False):
     """Every figure of one candidate; floats where the solver has fractions, None where a
     figure does not apply."""
+    record = _figures(candidate, seconds_per_game)
+    if not details:
+        record = {
+            name: shown(value) if name in MONEY and value is not None else value for name, value in record.items()
+        }
+    return record
+
+
+def _figures(candidate, seconds_per_game):
     found = candidate.profile
     record = {
         "base_unit": candidate.base_unit,
@@ -23,7 +56,11 @@ def candidate_record(candidate, seconds_per_game):
     figures = {
         "chance_goal": "goal",
         "chance_below_goal": "below",
+        "chance_won": "goal",
+        "chance_lost": "lost",
+        "chance_tied": "named_tied",
         "chance_table_limit": "tied",
+        "chance_tied_at_start": "tied_at_start",
         "mean_balance_table_limit": "tied_mean",
         "expected_final_balance": "final_balance",
         "expected_profit": "profit",
@@ -31,7 +68,7 @@ def candidate_record(candidate, seconds_per_game):
         "expected_bets": "spins",
         "expected_seconds": "seconds",
         "expected_loss_per_hour": "loss_per_hour",
-        "mean_balance_below_goal": "losing_mean",
+        "mean_balance_lost": "losing_mean",
         "lowest_end_balance": "worst",
     }
     for name, field in figures.items():
@@ -41,7 +78,25 @@ def candidate_record(candidate, seconds_per_game):
     record["states"] = found.outcome.states if found else None
     record["final_balance_error_bound"] = float(bound.final_balance) if bound else (0.0 if found else None)
     record["probability_relative_error_bound"] = float(bound.relative) if bound else (0.0 if found else None)
+    record.update(_ceiling_record(candidate))
     return record
+
+
+def _ceiling_record(candidate):
+    best = candidate.ceiling
+    found = best is not None
+    gap = float(best.chance) - float(candidate.profile.goal) if found and candidate.profile else None
+    return {
+        "ceiling_chance_goal": float(best.chance) if found else None,
+        "ceiling_gap": gap,
+        "ceiling_strategy": best.strategy if found else None,
+        "ceiling_first_bet_units": best.first_bet if found else None,
+        "ceiling_expected_staked": float(best.staked) if found else None,
+        "ceiling_expected_loss": float(best.loss) if found else None,
+        "ceiling_expected_bets": float(best.bets) if found else None,
+        "ceiling_exact": best.exact if found else None,
+        "no_ceiling": candidate.no_ceiling,
+    }
 
 
 def end_balances(candidate):

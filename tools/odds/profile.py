@@ -3,6 +3,8 @@
 from fractions import Fraction
 from typing import NamedTuple
 
+from tools.odds.session import played
+
 
 class Profile(NamedTuple):
     goal: object
@@ -13,6 +15,9 @@ class Profile(NamedTuple):
     """Chance that the table limit ended the session (0 without one)."""
     tied_mean: object
     """Mean final balance of the sessions the table limit ended; None when none is."""
+    tied_at_start: object
+    """Chance that the loss floor ended the session with the balance exactly at the start,
+    which the plug-in also names "Tied"."""
     final_balance: object
     profit: object
     """Expected final balance less the initial balance."""
@@ -21,14 +26,24 @@ class Profile(NamedTuple):
     seconds: object
     """Expected time at a live table for the bets alone."""
     losing_mean: object
-    """Mean final balance of the sessions that stop below the goal, those the table limit
-    stopped left out; None when none does."""
+    """Mean final balance of the sessions the plug-in names "Lost" (below the goal, neither
+    stopped by the table limit nor at the start); None when none is."""
     worst: object
     """Lowest final balance a session can stop at."""
     ends: tuple
     """(final balance to the cent, probability), ascending."""
     outcome: object
     """The solver's :class:`tools.odds.outcome.Outcome`: its states and error bound."""
+
+    @property
+    def named_tied(self):
+        """Chance of the plug-in's outcome "Tied": the table limit, or the floor at the start."""
+        return self.tied + self.tied_at_start
+
+    @property
+    def lost(self):
+        """Chance of the plug-in's outcome "Lost"."""
+        return self.below - self.named_tied
 
     @property
     def plays(self):
@@ -59,23 +74,38 @@ def profile(outcome, settings, seconds_per_game):
         below=outcome.below,
         tied=outcome.tied,
         tied_mean=_mean(outcome.tied_ends),
+        tied_at_start=_at_start(outcome, played(settings).initial_balance),
         final_balance=outcome.final_balance,
         profit=Fraction(outcome.final_balance) - Fraction(settings.initial_balance),
         staked=outcome.staked,
         spins=outcome.spins,
         seconds=Fraction(outcome.spins) * Fraction(seconds_per_game),
-        losing_mean=_mean(_losing(outcome, target)),
+        losing_mean=_mean(_losing(outcome, target, played(settings).initial_balance)),
         worst=outcome.ends[0][0],
         ends=by_cent(outcome.ends),
         outcome=outcome,
     )
 
 
-def _losing(outcome, target):
-    """The ends below the target without the share of them the table limit ended: a
-    balance can be reached either way."""
+def _at_start(outcome, start):
+    """The chance of ending exactly on the start below the goal, the table limit aside: the
+    plug-in compares the balances as they are, so a hair off the start is not at it."""
+    limited = dict(outcome.tied_ends)
+    return sum(
+        (Fraction(chance) - Fraction(limited.get(balance, 0)) for balance, chance in outcome.ends if balance == start),
+        Fraction(0),
+    )
+
+
+def _losing(outcome, target, start):
+    """The ends the plug-in names "Lost": below the target and off the start, without the
+    share of them the table limit ended (a balance can be reached either way)."""
     tied = dict(outcome.tied_ends)
-    return [(balance, chance - tied.get(balance, 0)) for balance, chance in outcome.ends if balance < target]
+    return [
+        (balance, chance - tied.get(balance, 0))
+        for balance, chance in outcome.ends
+        if balance < target and balance != start
+    ]
 
 
 def _mean(ends):

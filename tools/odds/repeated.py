@@ -106,6 +106,9 @@ class Bankroll(NamedTuple):
     """The same two chances by the normal approximation of the sum of the sessions."""
     end: Steps
     """The bankroll at the end, in cents, of the players not ruined."""
+    path: tuple = ()
+    """After each session played: (chance ruined so far, the bankroll's 5%, 50% and 95% points
+    in money, each None where that share of players is already ruined)."""
 
 
 def bankroll_play(session, sessions, bankroll, max_loss):
@@ -116,12 +119,14 @@ def bankroll_play(session, sessions, bankroll, max_loss):
     first_alive = math.ceil((Fraction(max_loss) * 100 - start_cents) / session.step)
     alive = Steps(0, session.step, np.ones(1))
     ruined = played = 0.0
+    path = []
     for _ in range(sessions):
         played += float(alive.chance.sum())
         alive = _convolve(alive, session)
         cut = min(max(first_alive - alive.lowest, 0), len(alive.chance))
         ruined += float(alive.chance[:cut].sum())
         alive = _trimmed(Steps(alive.lowest + cut, alive.step, alive.chance[cut:]))
+        path.append((ruined, *(_point(alive, ruined, share, bankroll) for share in (0.05, 0.5, 0.95))))
         if not len(alive.chance):
             break
     mean, deviation = _mean(session), math.sqrt(_variance(session))
@@ -134,7 +139,17 @@ def bankroll_play(session, sessions, bankroll, max_loss):
         _normal_ruin(mean, deviation, sessions, float(start_cents - Fraction(max_loss) * 100)),
         1 - NormalDist(sessions * mean, deviation * math.sqrt(sessions)).cdf(0) if deviation else float(mean > 0),
         alive,
+        tuple(path),
     )
+
+
+def _point(alive, ruined, share, bankroll):
+    """The bankroll that ``share`` of all players hold at most, the ruined counted lowest;
+    None when the ruined alone are that share."""
+    if share <= ruined or not len(alive.chance):
+        return None
+    index = int(np.searchsorted(np.cumsum(alive.chance), share - ruined))
+    return float(bankroll) + (alive.lowest + min(index, len(alive.chance) - 1)) * alive.step / 100
 
 
 def _convolve(alive, session):

@@ -2,19 +2,24 @@
 bankroll beside what the normal approximation makes of it."""
 
 from tools.odds.amounts import money, percent, plain, table
+from tools.odds.report import SHORT_NAMES
 
 
-def total_lines(base_unit, total):
+def total_lines(base_unit, total, best=None):
+    """``best``: the ceiling whose way of betting played the sessions; None for the plug-in's."""
+    who = "" if best is None else f" played the best way ({SHORT_NAMES[best.strategy]})"
     yield (
-        f"Base unit {plain(base_unit)}, {total.sessions} sessions each from the initial balance: expected total "
+        f"Base unit {plain(base_unit)}, {total.sessions:,} sessions{who} each from the initial balance: expected total "
         f"{money(total.mean)}; ahead after all of them {percent(total.ahead)}; total profit 5% point "
         f"{money(total.low)}, median {money(total.median)}, 95% point {money(total.high)}."
     )
 
 
-def bankroll_lines(base_unit, play, max_loss):
+def bankroll_lines(base_unit, play, max_loss, best=None):
+    """``best``: the ceiling whose way of betting played the sessions; None for the plug-in's."""
+    who = "" if best is None else f" played the best way ({SHORT_NAMES[best.strategy]})"
     yield (
-        f"Base unit {plain(base_unit)}, bankroll {plain(play.bankroll)}, at most {play.sessions} sessions one after "
+        f"Base unit {plain(base_unit)}, bankroll {plain(play.bankroll)}, at most {play.sessions:,} sessions{who} one after "
         f"another while it holds at least the loss limit {plain(max_loss)} (on average "
         f"{play.played:.1f} are played):"
     )

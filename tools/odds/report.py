@@ -5,14 +5,14 @@ from fractions import Fraction
 
 from tools.odds.amounts import duration, money, percent, plain, rounded_up, table
 from tools.odds.candidates import choices
+from tools.odds.ceiling import BOLD, CAPPED, EDGE, FOUND, exact_decimal
 from tools.odds.estimator import RUNS
 from tools.odds.ladder import ladder
+from tools.odds.session import multiplier, played
+from tools.table import unmade
 
-EDGE = Fraction(1, 37)
-"""What the wheel keeps of every amount staked, on average."""
 
-
-def header_lines(settings, rules, seconds_per_game):
+def header_lines(settings, rules, seconds_per_game, estimates=True):
     target = settings.initial_balance + settings.goal
     floor = settings.initial_balance - settings.max_loss
     yield (
@@ -20,14 +20,16 @@ def header_lines(settings, rules, seconds_per_game):
         f"{plain(target)} or more), loss limit {plain(settings.max_loss)} (no bet whose loss would take "
         f"the balance below {plain(floor)})."
     )
-    yield from rules_lines(rules)
+    yield from rules_lines(rules, estimates)
     yield (
         f"Times count {seconds_per_game:g} s a game at the table, one bet a game; a live session also "
         f"watches games while its count is zero, so it lasts longer."
     )
 
 
-def rules_lines(rules):
+def rules_lines(rules, estimates):
+    """The money rules, then whether the plug-in's estimate is run: ``estimates`` is True, or
+    why it is not."""
     if rules.table_limit is not None:
         yield (
             f"Live rules: each stake rounded to the cent as it is placed; table limit {plain(rules.table_limit)} "
@@ -37,46 +39,50 @@ def rules_lines(rules):
         yield "Live rules: each stake rounded to the cent as it is placed; no table limit."
     else:
         yield "The simulator's rules: stakes unrounded, no table limit (--table-limit L and --live give the live ones)."
-    yield "The plug-in's own estimate plays the simulator's rules: it ignores any table limit."
+    if estimates is True:
+        yield "The plug-in's own estimate plays the simulator's rules: it ignores any table limit."
+    else:
+        yield f"The plug-in's own estimate is not run ({estimates}): every chance shown is exact."
 
 
 def report_lines(settings, candidates, options, rules, details=False):
     """Lines for the candidates of ``settings`` (whose own base unit is not used)."""
-    yield from header_lines(settings, rules, options.seconds_per_game)
+    yield from header_lines(settings, rules, options.seconds_per_game, options.estimate or "--no-estimate")
     yield ""
     for candidate in candidates:
         yield from _summary(candidate, settings, rules)
+        unmade_here = unmade(candidate.base_unit, rules.chips)
+        if unmade_here:
+            yield f"  Not at this table: {unmade_here}; no rule here chooses it."
         if candidate.plays:
             yield from _ladder_lines(settings._replace(base_unit=candidate.base_unit), rules)
-    yield ""
+        yield from _ceiling_lines(candidate, settings)
+    sections = [list(_chance_section(candidates, options))]
+    if options.exact:
+        sections += [list(_profile_section(candidates, rules)), list(_outcome_section(candidates, rules))]
+    sections.append(list(_ceiling_section(candidates)))
+    taken = [c for c in candidates if not unmade(c.base_unit, rules.chips)]
+    sections.append([*_choices(taken, options), *_money_lines(candidates)])
+    if details and options.exact:
+        sections.append(list(_details(candidates)))
+    for section in filter(None, sections):
+        yield ""
+        yield from section
+
+
+def _chance_section(candidates, options):
     if options.estimate:
         yield f"Each estimate from {RUNS} simulated sessions of the plug-in, with its 95% interval."
     yield from table([_chance_header(options)] + [_chance_row(c, options) for c in candidates])
-    if options.exact:
-        yield ""
-        yield from _profile_section(candidates, rules)
-    yield ""
-    yield from _choices(candidates, options)
-    yield from _money_lines(candidates)
-    yield from (
-        f"Base unit {plain(c.base_unit)} is not eligible: {c.ineligible}; the plug-in scores it 0."
-        for c in candidates
-        if c.ineligible
-    )
-    yield from (
-        f"Base unit {plain(c.base_unit)} is left out of the exact figures: {c.failure}."
-        for c in candidates
-        if c.failure
-    )
-    if details and options.exact:
-        yield ""
-        yield from _details(candidates)
 
 
 def _summary(candidate, settings, rules):
     name = f"Base unit {plain(candidate.base_unit)}"
-    if not candidate.plays and not candidate.ineligible:
-        rungs = ladder(settings._replace(base_unit=candidate.base_unit), *rules)
+    if candidate.ineligible:
+        yield f"{name} is not eligible: {candidate.ineligible}; the plug-in scores it 0."
+        return
+    if not candidate.plays:
+        rungs = ladder(settings._replace(base_unit=candidate.base_unit), rules.table_limit, rules.live)
         reason = (
             f"{plain(candidate.base_unit)} a number, passes the table limit {plain(rules.table_limit)}"
             if rungs.stopped_by_table
@@ -85,26 +91,49 @@ def _summary(candidate, settings, rules):
         yield f"{name} never bets: its first stake, {_short(rungs.next_stake)}, {reason}."
         return
     found = candidate.profile
+    if candidate.failure:
+        yield f"{name} is left out of the exact figures: {candidate.failure}."
+        return
     if not found:
+        yield f"{name}: no exact figures (--no-exact)."
         return
     reach = round(float(found.goal) * 100)
-    tied = round(float(found.tied) * 100)
-    lower = max(0, 100 - reach - tied)
+    limited = round(float(found.tied) * 100)
+    at_start = round(float(found.tied_at_start) * 100)
+    lower = max(0, 100 - reach - limited - at_start)
     target = plain(settings.initial_balance + settings.goal)
     bound = _bound(found)
-    words = f"{name}: out of 100 sessions, about {reach} reach {target}"
+    words = f"{name}: out of 100 sessions, about {reach} {_verb(reach, 'reach')} {target}"
     if found.losing_mean is not None:
-        words += f" and {lower} stop lower, at {_short(found.losing_mean)} on average ({_short(found.worst)} at worst)"
+        words += f" and {lower} {_verb(lower, 'stop')} lower, at {_short(found.losing_mean)} on average ({_short(found.worst)} at worst)"
+    tied = []
+    if found.tied_at_start:
+        start = plain(played(settings).initial_balance)
+        tied.append(f"{at_start} {_verb(at_start, 'stop')} on the loss limit exactly at the start, {start}")
     if found.tied:
-        words += f"; {tied} are stopped by the table limit, at {_short(found.tied_mean)} on average"
+        tied.append(
+            f"{limited} {'is' if limited == 1 else 'are'} stopped by the table limit, at {_short(found.tied_mean)} on average"
+        )
+    if tied:
+        words += f'; {" and ".join(tied)}: the plug-in names these "Tied"'
     yield words + "."
     bets = float(found.spins)
+    loss = _gain_or_loss(found.profit, bound)
     yield (
-        f"  On average a session {_gain_or_loss(found.profit, bound)} and lasts {bets:.0f} bets, "
-        f"{duration(found.seconds)}."
+        f"  On average a session {loss} and lasts {_count(round(bets), 'bet')}, {duration(found.seconds)}."
         if bets >= 1
-        else f"  On average a session {_gain_or_loss(found.profit, bound)} and lasts {bets:.2f} bets."
+        else f"  On average a session {loss} and lasts {bets:.2f} bets."
     )
+
+
+def _verb(number, verb):
+    """1 reaches, 2 reach."""
+    return verb + ("es" if verb.endswith("h") else "s") if number == 1 else verb
+
+
+def _count(number, thing):
+    """1 bet, 2 bets."""
+    return f"{number:,} {thing}{'' if number == 1 else 's'}"
 
 
 def _short(amount):
@@ -129,7 +158,7 @@ def _bound(found):
 
 
 def _ladder_lines(settings, rules):
-    rungs = ladder(settings, *rules)
+    rungs = ladder(settings, rules.table_limit, rules.live)
     if not rungs.stakes:
         return
     count = len(rungs.stakes)
@@ -139,11 +168,121 @@ def _ladder_lines(settings, rules):
         f"{', '.join(_short(loss) for loss in rungs.losses)}."
     )
     reason = (
-        f"the table limit {plain(rules.table_limit)} a number stops it there"
+        _table_limit_reason(settings.base_unit, rungs, rules.table_limit)
         if rungs.stopped_by_table
         else f"the loss limit {plain(settings.max_loss)} allows no further stake ({_short(rungs.next_stake)})"
     )
-    yield f"  From the start a session can lose {count} bet{'s' if count != 1 else ''} in a row: {reason}."
+    if count == 1:
+        yield f"  From the start a session can lose only its first bet: {reason}."
+    else:
+        yield f"  From the start a session can lose {count} bets in a row: {reason}."
+
+
+def _table_limit_reason(base_unit, rungs, table_limit):
+    """Why the table limit stops the run, and where it does so only by the float arithmetic of
+    the multiplier times the base unit (3 × 0.1 is 0.30000000000000004, over 0.3)."""
+    reason = f"the table limit {plain(table_limit)} a number stops it there"
+    following = multiplier(len(rungs.stakes))
+    if following * exact_decimal(base_unit) <= exact_decimal(table_limit):
+        reason += (
+            f", though only by float arithmetic: the next stake a number, {following} × {plain(base_unit)}, "
+            f"comes to {following * base_unit!r} in the plug-in's doubles, not {plain(round(following * base_unit, 2))}"
+        )
+    return reason
+
+
+def _ceiling_lines(candidate, settings):
+    best = candidate.ceiling
+    if candidate.no_ceiling:
+        yield f"  No ceiling: {candidate.no_ceiling}."
+        return
+    if best is None or not best.first_bet:
+        return
+    target = plain(settings.initial_balance + settings.goal)
+    plugin = (
+        f"the plug-in reaches it {percent(candidate.profile.goal)}"
+        if candidate.profile
+        else "the plug-in's own exact chance is not computed"
+    )
+    yield f"  No way of betting half the wheel reaches {target} more often than {percent(best.chance)}; {plugin}."
+    yield (
+        f"  The best: {strategy_words(best, target)}; on average it stakes {money(best.staked)}, "
+        f"loses {money(best.loss)} and lasts {float(best.bets):.1f} bets."
+    )
+
+
+def strategy_words(best, target):
+    """The strategy of a ceiling in plain words, its first bet included."""
+    unit = best.grid.step / 18
+    first = f"the first {plain(_money_value(best.first_bet * unit))} a number, {plain(_money_value(best.first_bet * best.grid.step))} in all"
+    if best.strategy == BOLD:
+        words = f"bold play, each bet all that reaches {target} or all the loss limit allows, whichever is less"
+    elif best.strategy == CAPPED:
+        words = (
+            f"bold play capped by the table limit, each bet all that reaches {target} or all the loss limit "
+            f"allows, but never more than {plain(_money_value(best.grid.limit * unit))} a number"
+        )
+    else:
+        words = "a way of betting the program found (bold play, capped by the table limit, reaches the goal less often)"
+    return f"{words} ({first})"
+
+
+def _money_value(amount):
+    """An exact amount as the int or the float it is written as."""
+    return int(amount) if amount.denominator == 1 else float(amount)
+
+
+def _ceiling_section(candidates):
+    found = [c for c in candidates if c.ceiling is not None and c.ceiling.first_bet]
+    if not found:
+        return
+    yield (
+        "The best any way of betting can do with the plug-in's kind of bet (whole base units on each of the 18 "
+        "numbers of one half, no bet whose loss would pass the floor, at most the table limit a number):"
+    )
+    rows = [["base unit", "ceiling", "plug-in", "gap", "best way of betting", "staked", "loss", "bets"]]
+    for c in found:
+        best = c.ceiling
+        rows.append(
+            [
+                plain(c.base_unit),
+                percent(best.chance),
+                percent(c.profile.goal) if c.profile else "-",
+                percent(best.chance - c.profile.goal) if c.profile else "-",
+                SHORT_NAMES[best.strategy],
+                money(best.staked),
+                money(best.loss),
+                f"{float(best.bets):.1f}",
+            ]
+        )
+    yield from table(rows)
+
+
+SHORT_NAMES = {BOLD: "bold play", CAPPED: "bold play, capped", FOUND: "found by the program"}
+
+
+def _outcome_section(candidates, rules):
+    # A session that never bets is named too: "Tied", at the start.
+    profiled = [c for c in candidates if c.profile]
+    if not profiled:
+        return
+    yield "The plug-in's own outcomes, as it names them at the end of a session:"
+    header = ["base unit", '"Won"', '"Lost"', '"Tied"', "of it stopped by the table limit", "of it at the start"]
+    rows = [header]
+    for c in profiled:
+        found = c.profile
+        limited = percent(found.tied) if rules.table_limit is not None else "no limit"
+        rows.append(
+            [
+                plain(c.base_unit),
+                percent(found.goal),
+                percent(found.lost),
+                percent(found.named_tied),
+                limited,
+                percent(found.tied_at_start),
+            ]
+        )
+    yield from table(rows)
 
 
 def _chance_header(options):
@@ -177,7 +316,7 @@ def _profile_section(candidates, rules):
         "staked",
         "bets",
         "time at a table",
-        "balance when below the goal",
+        'balance when "Lost"',
         "lowest end balance",
     ]
     yield "Expected figures per session (balances at the end; time for the bets alone):"
@@ -247,7 +386,8 @@ def _money_lines(candidates):
                 f"to the cent, and at stakes this small that rounding gives more than the wheel's edge "
                 f"(1 in 37 of every stake) takes."
             )
-        elif abs(share - EDGE) * staked <= slack:
+        elif abs(share - EDGE) * staked <= slack or percent(share) == percent(EDGE):
+            # Within the figure's error bound, or too small to show at the precision printed.
             edge_only.append(plain(c.base_unit))
         else:
             yield (
@@ -259,6 +399,20 @@ def _money_lines(candidates):
         yield f"{units} {percent(EDGE)} of what is staked on average: the wheel's edge, 1 in 37."
 
 
+def _ceiling_details(candidate):
+    best = candidate.ceiling
+    if best is None or not best.first_bet:
+        return
+    steps = f"  Ceiling: {best.grid.top:,} steps of {plain(_money_value(best.grid.step))} from the floor to the goal"
+    if best.exact and not best.residual:
+        yield f"{steps}, in fractions; proved optimal: no single bet from any balance beats the strategy's values."
+    else:
+        yield (
+            f"{steps}, in doubles by policy iteration; no single bet from any balance beats the strategy's "
+            f"values by more than {best.residual:.1e}."
+        )
+
+
 def _details(candidates):
     yield "How the figures were computed:"
     for c in candidates:
@@ -267,14 +421,15 @@ def _details(candidates):
         outcome = c.profile.outcome
         bound = outcome.bound
         if bound is None:
-            yield f"Base unit {plain(c.base_unit)}: {outcome.states} states, every figure an exact fraction."
+            yield f"Base unit {plain(c.base_unit)}: {outcome.states:,} states, every figure an exact fraction."
         else:
             state = "proved" if bound.certified else "NOT certified: a probability fell below the smallest double"
             yield (
-                f"Base unit {plain(c.base_unit)}: {outcome.states} states in doubles; every probability, bet "
+                f"Base unit {plain(c.base_unit)}: {outcome.states:,} states in doubles; every probability, bet "
                 f"count and stake within a share {rounded_up(bound.relative)} of its value, the final "
                 f"balance and profit within {rounded_up(bound.final_balance)} ({state})."
             )
         ends = ", ".join(f"{money(balance)}: {percent(chance)}" for balance, chance in c.profile.ends)
         yield f"  End balances, to the cent: {ends}."
+        yield from _ceiling_details(c)
     yield f"Solving took {sum(c.seconds for c in candidates):.3f} s."

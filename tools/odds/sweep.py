@@ -66,18 +66,19 @@ def _solve_cell(settings, options):
 
 def frontier(grid):
     """The (goal, max_loss) of each setting that no other setting beats: none loses less per
-    hour with at least its chance, or as little with a higher one. Settings that never bet
-    or were not solved are left out."""
+    hour with at least its chance, or as little with a higher one. Settings with the same
+    chance and loss per hour as one kept are kept too. Settings that never bet or were not
+    solved are left out."""
     scored = [
         (c.candidate.profile.loss_per_hour, -c.candidate.profile.goal, key)
         for key, c in grid.cells.items()
         if c.candidate.profile and c.candidate.profile.plays
     ]
     best = []
-    highest = None
+    kept = None
     # Cheapest first, and at the same loss the highest chance first.
-    for _, negated_chance, key in sorted(scored):
-        if highest is None or -negated_chance > highest:
+    for loss, negated_chance, key in sorted(scored, key=lambda score: score[:2]):
+        if kept is None or -negated_chance > -kept[1] or (loss, negated_chance) == kept:
             best.append(key)
-            highest = -negated_chance
+            kept = (loss, negated_chance)
     return best
