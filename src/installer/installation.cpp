@@ -54,9 +54,11 @@ Ref joined(const support::LoadedModule& module, Borrowed folder, Borrowed name)
 // the import.
 void read_page(const support::LoadedModule& module, Borrowed page)
 {
-    const Ref file = open_regular_for_reading(module, page);
-    bind(module, str<"file">(), file);
-    bind(module, str<"content">(), read_and_close(file, str<"read">()));
+    const Ref content = with_regular_file(module, page, [&](Borrowed file, Borrowed /*status*/) {
+        bind(module, str<"file">(), file);
+        return read_and_close(file, str<"read">());
+    });
+    bind(module, str<"content">(), content);
 }
 
 // Read as the insertion would read it, so that a page written back with
@@ -66,35 +68,40 @@ bool holds(const support::LoadedModule& module, Borrowed path, Borrowed fragment
 {
     bool held = false;
     support::suppressing(PyExc_Exception, [&] {
-        held = support::contains(read_and_close(open_regular_for_reading(module, path), str<"read">()), fragment);
+        const Ref text = with_regular_file(
+            module, path, [](Borrowed file, Borrowed /*status*/) { return read_and_close(file, str<"read">()); });
+        held = support::contains(text, fragment);
     });
     return held;
 }
 
 // A later start of the host imports this module again; inserting a fragment
-// that is already there would repeat element ids and listeners. The look and
-// the insertion are one turn: another installation running meanwhile must
-// not find the page without the fragment and insert it as well.
+// that is already there would repeat element ids and listeners.
 void insert_unless_present(const support::LoadedModule& module, Borrowed insertion, Borrowed path, Borrowed fragment,
                            Borrowed anchor)
 {
-    with_page_locked(module, path, [&] {
-        if (!holds(module, path, fragment)) {
-            support::call(insertion, path, fragment, anchor);
-        }
-    });
+    if (!holds(module, path, fragment)) {
+        support::call(insertion, path, fragment, anchor);
+    }
 }
 
+// The looks and the insertions into one file are one turn: another
+// installation running meanwhile must not find the file without a fragment
+// and insert it as well.
 void insert_fragments(const support::LoadedModule& module, Borrowed page, Borrowed script)
 {
-    insert_unless_present(module, global<"add_code_after_line">(module), page, str<fragments::option>(),
-                          str<fragments::option_anchor>());
-    insert_unless_present(module, global<"add_code_after_two_lines">(module), page, str<fragments::container>(),
-                          str<fragments::container_anchor>());
-    insert_unless_present(module, global<"add_code_after_line">(module), script, str<fragments::call>(),
-                          str<fragments::call_anchor>());
-    insert_unless_present(module, global<"add_code_after_three_lines">(module), script, str<fragments::function>(),
-                          str<fragments::function_anchor>());
+    with_page_locked(module, page, [&] {
+        insert_unless_present(module, global<"add_code_after_line">(module), page, str<fragments::option>(),
+                              str<fragments::option_anchor>());
+        insert_unless_present(module, global<"add_code_after_two_lines">(module), page, str<fragments::container>(),
+                              str<fragments::container_anchor>());
+    });
+    with_page_locked(module, script, [&] {
+        insert_unless_present(module, global<"add_code_after_line">(module), script, str<fragments::call>(),
+                              str<fragments::call_anchor>());
+        insert_unless_present(module, global<"add_code_after_three_lines">(module), script, str<fragments::function>(),
+                              str<fragments::function_anchor>());
+    });
 }
 
 } // namespace

@@ -131,9 +131,10 @@ def test_an_undecodable_file_is_reported(installer, folder, capsys):
 
 
 # The captured `open` replaced at load by one that hands out other lines than
-# str (as a binary-mode open does) for the files named *.odd.
+# str (as a binary-mode open does) for the files named *.odd, given by name or
+# by a descriptor.
 ODD_OPEN = """
-import builtins
+import builtins, os
 
 class OddLines:
     def readlines(self):
@@ -142,9 +143,12 @@ class OddLines:
     def close(self):
         pass
 
+def name_of(path):
+    return os.readlink(f"/proc/self/fd/{{path}}") if isinstance(path, int) else str(path)
+
 real_open = builtins.open
 builtins.open = lambda path, *rest, **options: (
-    OddLines() if str(path).endswith(".odd") else real_open(path, *rest, **options)
+    OddLines() if name_of(path).endswith(".odd") else real_open(path, *rest, **options)
 )
 """
 
