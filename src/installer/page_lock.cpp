@@ -53,8 +53,7 @@ public:
         : time_(support::check(PyImport_ImportModule("time"))),
           deadline_(support::check(
               PyNumber_Add(call_method(time_, str<"monotonic">()).get(), support::make_float(wait_seconds).get())))
-    {
-    }
+    {}
 
     // False once the time is up; otherwise true after a pause.
     bool paused() const
@@ -93,18 +92,17 @@ bool still_at(const support::LoadedModule& module, Borrowed descriptor, Borrowed
 PageLock locked_page(const support::LoadedModule& module, Borrowed fcntl, Borrowed path)
 {
     const Wait wait;
-    const Ref operation = support::check(
-        PyNumber_Or(attribute(fcntl, str<"LOCK_EX">()).get(), attribute(fcntl, str<"LOCK_NB">()).get()));
+    const Ref operation =
+        support::check(PyNumber_Or(attribute(fcntl, str<"LOCK_EX">()).get(), attribute(fcntl, str<"LOCK_NB">()).get()));
     for (;;) {
         // Without waiting for the other end of a FIFO, which the insertion refuses.
-        PageLock lock{call_method(os(module), str<"open">(), path,
-                                  open_flags(module, {str<"O_RDONLY">(), str<"O_NONBLOCK">()})),
-                      Ref()};
+        PageLock lock{
+            call_method(os(module), str<"open">(), path, open_flags(module, {str<"O_RDONLY">(), str<"O_NONBLOCK">()})),
+            Ref()};
         bool held = false;
         closing_on_failure(module, lock.descriptor, [&] {
-            lock.waited_out = !taken_within(wait, {EAGAIN, EWOULDBLOCK, EACCES}, [&] {
-                call_method(fcntl, str<"flock">(), lock.descriptor, operation);
-            });
+            lock.waited_out = !taken_within(wait, {EAGAIN, EWOULDBLOCK, EACCES},
+                                            [&] { call_method(fcntl, str<"flock">(), lock.descriptor, operation); });
             held = !lock.waited_out && still_at(module, lock.descriptor, path);
         });
         if (held) {
@@ -124,8 +122,9 @@ Ref opened_lock_file(const support::LoadedModule& module, Borrowed lock_file)
     const Ref create = open_flags(
         module, {str<"O_RDWR">(), str<"O_CREAT">(), str<"O_EXCL">(), str<"O_NOFOLLOW">(), str<"O_BINARY">()});
     Ref descriptor;
-    if (succeeds_unless_os_error(
-            {EEXIST}, [&] { descriptor = call_method(os(module), str<"open">(), lock_file, create, support::make_int(0600)); })) {
+    if (succeeds_unless_os_error({EEXIST}, [&] {
+            descriptor = call_method(os(module), str<"open">(), lock_file, create, support::make_int(0600));
+        })) {
         return descriptor;
     }
     return open_page(module, lock_file, str<"O_RDWR">(), call_method(os(module), str<"lstat">(), lock_file));
@@ -136,8 +135,8 @@ PageLock locked_beside(const support::LoadedModule& module, Borrowed msvcrt, Bor
     const Wait wait;
     const Ref name =
         support::check(PyUnicode_FromFormat(".%S.lock", call_method(os_path(module), str<"basename">(), path).get()));
-    PageLock lock{Ref(),
-                  call_method(os_path(module), str<"join">(), call_method(os_path(module), str<"dirname">(), path), name)};
+    PageLock lock{
+        Ref(), call_method(os_path(module), str<"join">(), call_method(os_path(module), str<"dirname">(), path), name)};
     lock.descriptor = opened_lock_file(module, lock.lock_file);
     closing_on_failure(module, lock.descriptor, [&] {
         lock.waited_out = !taken_within(wait, {EACCES, EDEADLK}, [&] {

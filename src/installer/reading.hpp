@@ -20,10 +20,9 @@ namespace installer {
 template <class Use>
 [[nodiscard]] support::Ref with_regular_file(const support::LoadedModule& module, support::Borrowed path, Use&& use)
 {
-    const support::Ref descriptor =
-        support::call_method(support::os(module), support::str<"open">(), path,
-                             open_flags(module, {support::str<"O_RDONLY">(), support::str<"O_NONBLOCK">(),
-                                                 support::str<"O_BINARY">()}));
+    const support::Ref descriptor = support::call_method(
+        support::os(module), support::str<"open">(), path,
+        open_flags(module, {support::str<"O_RDONLY">(), support::str<"O_NONBLOCK">(), support::str<"O_BINARY">()}));
     support::Ref result;
     with_descriptor(module, descriptor, [&] {
         const support::Ref status = support::call_method(support::os(module), support::str<"fstat">(), descriptor);

@@ -132,8 +132,7 @@ bool took_extended_attributes(const support::LoadedModule& module, Borrowed desc
 // may not set one of the attributes): then only the page itself keeps them.
 // Where the platform has none of these calls, a new file has nothing to
 // differ by.
-bool took_page_attributes(const support::LoadedModule& module, Borrowed descriptor, Borrowed page,
-                          Borrowed page_status)
+bool took_page_attributes(const support::LoadedModule& module, Borrowed descriptor, Borrowed page, Borrowed page_status)
 {
     bool taken = false;
     support::suppressing(PyExc_OSError, [&] {
