@@ -272,6 +272,16 @@ def test_a_page_held_for_the_whole_wait_is_left_for_the_next_start(host):
     assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
 
 
+def test_the_wait_for_a_held_page_answers_ctrl_c(host):
+    with held(host / "index.html"):
+        installation = start_installer(host)
+        time.sleep(0.5)  # most likely waiting by now; if not, interrupted before it
+        installation.send_signal(signal.SIGINT)
+        output, errors = installation.communicate(timeout=60)
+    assert output == "" and errors.splitlines()[-1] == "KeyboardInterrupt"
+    assert [read(host, name) for name in FILES] == [sample(name) for name in FILES]
+
+
 # The captured `open` replaced at load by one that, at the installation's
 # look into the page under its lock, says so and then never returns.
 STALLING_OPEN = """

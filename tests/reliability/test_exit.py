@@ -64,9 +64,9 @@ REPETITIONS = 30
 LATEST_EXIT = 0.3
 
 
-def exit_while_a_daemon_thread_repeats(setup, repeated, folder, after):
-    """Exits the interpreter `after` seconds into a daemon thread that repeats
-    `repeated`; the main thread does `setup` first."""
+def exit_while_a_daemon_thread_repeats(setup, repeated, folder, after, threads=1):
+    """Exits the interpreter `after` seconds into `threads` daemon threads that
+    repeat `repeated`; the main thread does `setup` first."""
     return run_python(
         f"""
         import contextlib, io, threading, time
@@ -77,7 +77,8 @@ def exit_while_a_daemon_thread_repeats(setup, repeated, folder, after):
                 while True:
                     exec({repeated!r})
 
-        threading.Thread(target=work, daemon=True).start()
+        for _ in range({threads!r}):
+            threading.Thread(target=work, daemon=True).start()
         time.sleep({after!r})
         """,
         folder,
@@ -106,6 +107,19 @@ def test_a_failing_insertion_ended_at_exit_neither_aborts_nor_touches_the_page(s
         )
         assert (result.returncode, result.stderr) == (0, "")
         assert page.read_text() == "A\n" * 1000
+
+
+@pytest.mark.parametrize("shared", [False, True], ids=["replaced", "written in place"])
+def test_insertions_on_four_threads_ended_at_exit_never_abort(shared_host, shared):
+    if not shared:
+        shared_host.chmod(0o755)
+    page = shared_host / "page.txt"
+    page.write_text("A\nB\n" * 500)
+    for after in exit_delays():
+        result = exit_while_a_daemon_thread_repeats(
+            f"import {MODULE}", f"{MODULE}.add_code_after_two_lines('page.txt', 'X\\n', 'A')", shared_host, after, 4
+        )
+        assert (result.returncode, result.stderr) == (0, "")
 
 
 # About 4.8 MB: a page written in place takes several system calls.
