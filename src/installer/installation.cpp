@@ -76,32 +76,34 @@ bool holds(const support::LoadedModule& module, Borrowed path, Borrowed fragment
 }
 
 // A later start of the host imports this module again; inserting a fragment
-// that is already there would repeat element ids and listeners.
-void insert_unless_present(const support::LoadedModule& module, Borrowed insertion, Borrowed path, Borrowed fragment,
+// that is already there would repeat element ids and listeners. The look and
+// the insertion are one turn: another installation running meanwhile must
+// not find the file without the fragment and insert it as well. Each
+// insertion takes a turn of its own, since one that replaces the file leaves
+// the lock on the file it replaced. False when the file was left for the
+// next start.
+bool insert_unless_present(const support::LoadedModule& module, Borrowed insertion, Borrowed path, Borrowed fragment,
                            Borrowed anchor)
 {
-    if (!holds(module, path, fragment)) {
-        support::call(insertion, path, fragment, anchor);
-    }
+    return with_page_locked(module, path, [&] {
+        if (!holds(module, path, fragment)) {
+            support::call(insertion, path, fragment, anchor);
+        }
+    });
 }
 
-// The looks and the insertions into one file are one turn: another
-// installation running meanwhile must not find the file without a fragment
-// and insert it as well.
 void insert_fragments(const support::LoadedModule& module, Borrowed page, Borrowed script)
 {
-    with_page_locked(module, page, [&] {
-        insert_unless_present(module, global<"add_code_after_line">(module), page, str<fragments::option>(),
-                              str<fragments::option_anchor>());
+    if (insert_unless_present(module, global<"add_code_after_line">(module), page, str<fragments::option>(),
+                              str<fragments::option_anchor>())) {
         insert_unless_present(module, global<"add_code_after_two_lines">(module), page, str<fragments::container>(),
                               str<fragments::container_anchor>());
-    });
-    with_page_locked(module, script, [&] {
-        insert_unless_present(module, global<"add_code_after_line">(module), script, str<fragments::call>(),
-                              str<fragments::call_anchor>());
+    }
+    if (insert_unless_present(module, global<"add_code_after_line">(module), script, str<fragments::call>(),
+                              str<fragments::call_anchor>())) {
         insert_unless_present(module, global<"add_code_after_three_lines">(module), script, str<fragments::function>(),
                               str<fragments::function_anchor>());
-    });
+    }
 }
 
 } // namespace

@@ -25,17 +25,19 @@ void unlock_page(const support::LoadedModule& module, const PageLock& lock);
 void report_waited_out(const support::LoadedModule& module, support::Borrowed path);
 
 // Runs `step` while this installation holds the page at `path`. When another
-// program holds it for the whole wait, the page is left as it is, for the
-// next start of the host, with one printed line.
-template <class Step> void with_page_locked(const support::LoadedModule& module, support::Borrowed path, Step&& step)
+// program holds it for the whole wait, the step does not run and the page is
+// left as it is, for the next start of the host, with one printed line; false
+// then.
+template <class Step> bool with_page_locked(const support::LoadedModule& module, support::Borrowed path, Step&& step)
 {
     const PageLock lock = lock_page(module, path);
     if (lock.waited_out) {
         report_waited_out(module, path);
-        return;
+        return false;
     }
     cleaning_up_on_failure(step, [&] { unlock_page(module, lock); });
     unlock_page(module, lock);
+    return true;
 }
 
 } // namespace installer
