@@ -16,7 +16,7 @@ if asks_for_help "$@"; then
     show_usage "$0" "bash scripts/test.sh [PYTEST ARGUMENTS...]"
     exit 0
 fi
-bash "$root/scripts/system-packages.sh" chromium chromium clang-tidy clang-tidy clang-format clang-format Xvfb xvfb
+bash "$root/scripts/system-packages.sh" chromium chromium clang-tidy clang-tidy clang-format clang-format Xvfb xvfb setfacl acl
 # The project's own builds treat warnings as errors and add the test-only module.
 build_settings="-C cmake.define.QUILLAN_TESTING=ON ${QUILLAN_BUILD_SETTINGS:-}"
 

@@ -1,9 +1,7 @@
 #include "installer/descriptors.hpp"
 
-#include "installer/builtins.hpp"
 #include "installer/file_status.hpp"
 #include "support/call.hpp"
-#include "support/closing.hpp"
 #include "support/interned.hpp"
 #include "support/module_names.hpp"
 #include "support/numbers.hpp"
@@ -47,17 +45,30 @@ void close_descriptor(const support::LoadedModule& module, Borrowed descriptor)
     call_method(os(module), str<"close">(), descriptor);
 }
 
-void write_text(const support::LoadedModule& module, Borrowed descriptor, Borrowed lines)
+Ref encoded_text(Borrowed lines)
 {
-    // The descriptor stays open for whoever opened it: a failed write may
-    // still have to go back through it.
-    const Ref file =
-        support::call_with_keyword(builtin<"open">(module), str<"closefd">(), Py_False, descriptor, str<"w">());
-    support::with_file(file, [lines](Borrowed opened) {
-        call_method(opened, str<"writelines">(), lines);
-        return call_method(opened, str<"flush">());
-    });
-    call_method(os(module), str<"fsync">(), descriptor);
+    const Ref io = support::check(PyImport_ImportModule("io"));
+    const Ref buffer = call_method(io, str<"BytesIO">());
+    const Ref text = call_method(io, str<"TextIOWrapper">(), buffer);
+    call_method(text, str<"writelines">(), lines);
+    call_method(text, str<"flush">());
+    return call_method(buffer, str<"getvalue">());
+}
+
+void write_all(const support::LoadedModule& module, Borrowed descriptor, Borrowed data)
+{
+    const Py_ssize_t size = PyBytes_GET_SIZE(data.get());
+    for (Py_ssize_t written = 0; written < size;) {
+        const Ref rest = support::check(PySequence_GetSlice(data.get(), written, size));
+        const Py_ssize_t count = PyLong_AsSsize_t(call_method(os(module), str<"write">(), descriptor, rest).get());
+        if (count == -1 && PyErr_Occurred() != nullptr) {
+            support::throw_python_error();
+        }
+        if (count <= 0) {
+            support::raise(PyExc_OSError, "Nothing written");
+        }
+        written += count;
+    }
 }
 
 } // namespace installer

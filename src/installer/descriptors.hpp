@@ -30,12 +30,7 @@ void close_descriptor(const support::LoadedModule& module, support::Borrowed des
 template <class Block>
 void closing_on_failure(const support::LoadedModule& module, support::Borrowed descriptor, Block&& block)
 {
-    try {
-        block();
-    } catch (const support::PythonError&) {
-        clean_up_after_failure([&] { close_descriptor(module, descriptor); });
-        throw;
-    }
+    cleaning_up_on_failure(block, [&] { close_descriptor(module, descriptor); });
 }
 
 // Runs `block`, then closes `descriptor` however it ended.
@@ -46,9 +41,14 @@ void with_descriptor(const support::LoadedModule& module, support::Borrowed desc
     close_descriptor(module, descriptor);
 }
 
-// The texts in `lines` written at the descriptor's position in text mode, as
-// the captured `open` writes (default encoding, platform line separator), and
-// on the disk when it returns.
-void write_text(const support::LoadedModule& module, support::Borrowed descriptor, support::Borrowed lines);
+// The bytes that writing `lines` in text mode puts in a file, as the captured
+// `open` writes them (default encoding, platform line separator), made before
+// any file is touched: lines that cannot be written fail here.
+support::Ref encoded_text(support::Borrowed lines);
+
+// All of `data` written at the descriptor's position. os.write may write less
+// than it was given; a write that makes no progress is an error rather than
+// a loop for ever.
+void write_all(const support::LoadedModule& module, support::Borrowed descriptor, support::Borrowed data);
 
 } // namespace installer

@@ -33,22 +33,21 @@ inline bool is_os_error_among(std::initializer_list<long> numbers)
 // whose errno is one of `numbers`, which is dropped; any other error goes on.
 template <class Step> bool succeeds_unless_os_error(std::initializer_list<long> numbers, Step&& step)
 {
-    try {
-        step();
+    if (!support::fails(step)) {
         return true;
-    } catch (const support::PythonError&) {
-        if (!is_os_error_among(numbers)) {
-            throw;
-        }
-        PyErr_Clear();
-        return false;
     }
+    if (!is_os_error_among(numbers)) {
+        support::throw_python_error();
+    }
+    PyErr_Clear();
+    return false;
 }
 
 // Runs `cleanup` after a failure: the failure stays the error that is
 // reported, whatever the cleanup throws. A thread that the C library ends
 // meanwhile unwinds on without the interpreter's lock, so nothing here may
-// touch the failure then: it is left to the exiting process.
+// touch the failure then: it is left to the exiting process. Never called
+// inside a handler (see support::fails).
 template <class Cleanup> void clean_up_after_failure(Cleanup&& cleanup)
 {
     const support::ErrorScope failure;
@@ -58,6 +57,16 @@ template <class Cleanup> void clean_up_after_failure(Cleanup&& cleanup)
         if (support::is_foreign_exception()) {
             throw;
         }
+    }
+}
+
+// Runs `block`; should it fail with a Python error, `cleanup` runs as above
+// and the failure goes on.
+template <class Block, class Cleanup> void cleaning_up_on_failure(Block&& block, Cleanup&& cleanup)
+{
+    if (support::fails(block)) {
+        clean_up_after_failure(cleanup);
+        support::throw_python_error();
     }
 }
 

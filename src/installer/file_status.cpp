@@ -4,11 +4,8 @@
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
-#include "support/module_names.hpp"
 
 namespace installer {
-
-using support::os;
 
 using support::attribute;
 using support::Borrowed;
@@ -41,13 +38,6 @@ void require_regular_file(Borrowed status, Borrowed path)
     if (!is_regular_file(status)) {
         support::raise(PyExc_OSError, "Not a regular file: %R", path.get());
     }
-}
-
-Ref regular_file_status(const support::LoadedModule& module, Borrowed path)
-{
-    Ref status = support::call_method(os(module), str<"stat">(), path);
-    require_regular_file(status, path);
-    return status;
 }
 
 } // namespace installer

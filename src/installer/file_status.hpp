@@ -1,7 +1,6 @@
 // What the installer asks of a file's status (an os.stat_result).
 #pragma once
 
-#include "support/loaded_module.hpp"
 #include "support/ref.hpp"
 
 namespace installer {
@@ -14,8 +13,5 @@ bool same_file(support::Borrowed status, support::Borrowed other);
 // a FIFO waits for a writer that may never come, and a device such as
 // /dev/zero never ends.
 void require_regular_file(support::Borrowed status, support::Borrowed path);
-
-// The status of the file at `path`, links followed, when it is a regular file.
-support::Ref regular_file_status(const support::LoadedModule& module, support::Borrowed path);
 
 } // namespace installer

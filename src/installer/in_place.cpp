@@ -1,8 +1,8 @@
-// The same file keeps its owner, its mode and its links by itself, and a link
-// put at its name by someone else is never followed. What is lost is the
-// single step: a process killed in the middle of the write leaves the page
-// half-written, which a replacement by a new file avoids wherever it can be
-// made.
+// The same file keeps its owner, its mode, its attributes and its links by
+// itself, and a link put at its name by someone else is never followed. What
+// is lost is the single step: a process killed in the middle of the write
+// leaves the page half-written, which a replacement by a new file avoids
+// wherever it can be made.
 #include "installer/in_place.hpp"
 
 #include "installer/descriptors.hpp"
@@ -45,54 +45,37 @@ Ref read_to_end(const support::LoadedModule& module, Borrowed descriptor)
     return call_method(support::check(PyBytes_FromStringAndSize(nullptr, 0)), str<"join">(), chunks);
 }
 
-void empty(const support::LoadedModule& module, Borrowed descriptor)
-{
-    const Ref start = support::make_int(0);
-    call_method(os(module), str<"lseek">(), descriptor, start, support::attribute(os(module), str<"SEEK_SET">()));
-    call_method(os(module), str<"ftruncate">(), descriptor, start);
-}
+Py_ssize_t size_of(Borrowed data) { return PyBytes_GET_SIZE(data.get()); }
 
-// os.write may write less than it was given; a write that makes no progress
-// ends the loop with an error rather than repeat for ever.
-void write_bytes(const support::LoadedModule& module, Borrowed descriptor, Borrowed data)
+// `data` over the file from its start, in one write wherever the system takes
+// it whole, and the file cut to its length only after that, where it was
+// longer. Nothing is removed first: a reader, or an end of this thread
+// between two steps (the interpreter ends a daemon thread at exit as it takes
+// its lock back after a system call), finds the old text or the new one
+// whenever the new one is at least as long, as an insertion makes it. Only a
+// text that shrinks (line ends that lose their CR) leaves a moment between
+// the write and the cut.
+void write_over(const support::LoadedModule& module, Borrowed descriptor, Borrowed data, Py_ssize_t previous_size)
 {
-    const Py_ssize_t size = PyBytes_GET_SIZE(data.get());
-    for (Py_ssize_t written = 0; written < size;) {
-        const Ref rest = support::check(PySequence_GetSlice(data.get(), written, size));
-        const Py_ssize_t count = PyLong_AsSsize_t(call_method(os(module), str<"write">(), descriptor, rest).get());
-        if (count == -1 && PyErr_Occurred() != nullptr) {
-            support::throw_python_error();
-        }
-        if (count <= 0) {
-            support::raise(PyExc_OSError, "Nothing written back");
-        }
-        written += count;
+    call_method(os(module), str<"lseek">(), descriptor, support::make_int(0),
+                support::attribute(os(module), str<"SEEK_SET">()));
+    write_all(module, descriptor, data);
+    if (size_of(data) < previous_size) {
+        call_method(os(module), str<"ftruncate">(), descriptor, support::make_int(size_of(data)));
     }
-}
-
-void put_back(const support::LoadedModule& module, Borrowed descriptor, Borrowed original)
-{
-    empty(module, descriptor);
-    write_bytes(module, descriptor, original);
     call_method(os(module), str<"fsync">(), descriptor);
 }
 
 } // namespace
 
-void write_in_place(const support::LoadedModule& module, Borrowed target, Borrowed new_lines, Borrowed page_status)
+void write_in_place(const support::LoadedModule& module, Borrowed target, Borrowed text, Borrowed page_status)
 {
     const Ref descriptor = open_page(module, target, str<"O_RDWR">(), page_status);
     with_descriptor(module, descriptor, [&] {
-        // The text goes back as it was on the disk, not as it was decoded:
-        // lines that failed to be written would fail again.
+        // The bytes go back as they were on the disk, not as they were decoded.
         const Ref original = read_to_end(module, descriptor);
-        try {
-            empty(module, descriptor);
-            write_text(module, descriptor, new_lines);
-        } catch (const support::PythonError&) {
-            clean_up_after_failure([&] { put_back(module, descriptor, original); });
-            throw;
-        }
+        cleaning_up_on_failure([&] { write_over(module, descriptor, text, size_of(original)); },
+                               [&] { write_over(module, descriptor, original, size_of(text)); });
     });
 }
 

@@ -6,10 +6,10 @@
 
 namespace installer {
 
-// Empties the file at `target` (the one `page_status` describes) and writes
-// `new_lines` into it. Should that fail, the bytes it held before go back;
-// the first failure is the one reported.
-void write_in_place(const support::LoadedModule& module, support::Borrowed target, support::Borrowed new_lines,
+// Writes `text` (bytes) over the file at `target` (the one `page_status`
+// describes). Should that fail, the bytes it held before go back; the first
+// failure is the one reported.
+void write_in_place(const support::LoadedModule& module, support::Borrowed target, support::Borrowed text,
                     support::Borrowed page_status);
 
 } // namespace installer

@@ -1,7 +1,6 @@
 #include "installer/insertion.hpp"
 
 #include "installer/builtins.hpp"
-#include "installer/file_status.hpp"
 #include "installer/reading.hpp"
 #include "installer/rewrite.hpp"
 #include "support/call.hpp"
@@ -43,9 +42,9 @@ Py_ssize_t lines_copied(Placement placement)
 
 using support::append;
 
-Ref read_lines(const support::LoadedModule& module, Borrowed file_path)
+Ref read_lines(Borrowed file)
 {
-    const Ref lines = read_and_close(open_for_reading(module, file_path), str<"readlines">());
+    const Ref lines = read_and_close(file, str<"readlines">());
     return check(PySequence_List(lines.get()));
 }
 
@@ -110,9 +109,12 @@ void print(const support::LoadedModule& module, Borrowed message) { support::cal
 
 void insert(const support::LoadedModule& module, Placement placement, const InsertionParameters& arguments)
 {
-    // Taken before the read: the text goes back only into the file it came from.
-    const Ref page_status = regular_file_status(module, arguments.file_path);
-    const Ref lines = read_lines(module, arguments.file_path);
+    // The text goes back only into the file it came from.
+    Ref page_status;
+    const Ref lines = with_regular_file(module, arguments.file_path, [&](Borrowed file, Borrowed status) {
+        page_status = Ref::own(status);
+        return read_lines(file);
+    });
     const Ref new_lines = with_insertion(placement, lines, arguments.code_to_add, arguments.target_line);
     if (!new_lines) {
         print(module, check(PyUnicode_FromFormat("Target line '%S' not found in file. Code not added.",
@@ -136,9 +138,7 @@ void report_ordinary_error(const support::LoadedModule& module)
 Ref insert_reporting_errors(const support::LoadedModule& module, Placement placement,
                             const InsertionParameters& arguments)
 {
-    try {
-        insert(module, placement, arguments);
-    } catch (const support::PythonError&) {
+    if (support::fails([&] { insert(module, placement, arguments); })) {
         report_ordinary_error(module);
     }
     return Ref::own(Py_None);

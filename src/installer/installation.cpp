@@ -54,9 +54,11 @@ Ref joined(const support::LoadedModule& module, Borrowed folder, Borrowed name)
 // the import.
 void read_page(const support::LoadedModule& module, Borrowed page)
 {
-    const Ref file = open_regular_for_reading(module, page);
-    bind(module, str<"file">(), file);
-    bind(module, str<"content">(), read_and_close(file, str<"read">()));
+    const Ref content = with_regular_file(module, page, [&](Borrowed file, Borrowed /*status*/) {
+        bind(module, str<"file">(), file);
+        return read_and_close(file, str<"read">());
+    });
+    bind(module, str<"content">(), content);
 }
 
 // Read as the insertion would read it, so that a page written back with
@@ -66,7 +68,9 @@ bool holds(const support::LoadedModule& module, Borrowed path, Borrowed fragment
 {
     bool held = false;
     support::suppressing(PyExc_Exception, [&] {
-        held = support::contains(read_and_close(open_regular_for_reading(module, path), str<"read">()), fragment);
+        const Ref text = with_regular_file(
+            module, path, [](Borrowed file, Borrowed /*status*/) { return read_and_close(file, str<"read">()); });
+        held = support::contains(text, fragment);
     });
     return held;
 }
@@ -74,11 +78,14 @@ bool holds(const support::LoadedModule& module, Borrowed path, Borrowed fragment
 // A later start of the host imports this module again; inserting a fragment
 // that is already there would repeat element ids and listeners. The look and
 // the insertion are one turn: another installation running meanwhile must
-// not find the page without the fragment and insert it as well.
-void insert_unless_present(const support::LoadedModule& module, Borrowed insertion, Borrowed path, Borrowed fragment,
+// not find the file without the fragment and insert it as well. Each
+// insertion takes a turn of its own, since one that replaces the file leaves
+// the lock on the file it replaced. False when the file was left for the
+// next start.
+bool insert_unless_present(const support::LoadedModule& module, Borrowed insertion, Borrowed path, Borrowed fragment,
                            Borrowed anchor)
 {
-    with_page_locked(module, path, [&] {
+    return with_page_locked(module, path, [&] {
         if (!holds(module, path, fragment)) {
             support::call(insertion, path, fragment, anchor);
         }
@@ -87,14 +94,16 @@ void insert_unless_present(const support::LoadedModule& module, Borrowed inserti
 
 void insert_fragments(const support::LoadedModule& module, Borrowed page, Borrowed script)
 {
-    insert_unless_present(module, global<"add_code_after_line">(module), page, str<fragments::option>(),
-                          str<fragments::option_anchor>());
-    insert_unless_present(module, global<"add_code_after_two_lines">(module), page, str<fragments::container>(),
-                          str<fragments::container_anchor>());
-    insert_unless_present(module, global<"add_code_after_line">(module), script, str<fragments::call>(),
-                          str<fragments::call_anchor>());
-    insert_unless_present(module, global<"add_code_after_three_lines">(module), script, str<fragments::function>(),
-                          str<fragments::function_anchor>());
+    if (insert_unless_present(module, global<"add_code_after_line">(module), page, str<fragments::option>(),
+                              str<fragments::option_anchor>())) {
+        insert_unless_present(module, global<"add_code_after_two_lines">(module), page, str<fragments::container>(),
+                              str<fragments::container_anchor>());
+    }
+    if (insert_unless_present(module, global<"add_code_after_line">(module), script, str<fragments::call>(),
+                              str<fragments::call_anchor>())) {
+        insert_unless_present(module, global<"add_code_after_three_lines">(module), script, str<fragments::function>(),
+                              str<fragments::function_anchor>());
+    }
 }
 
 } // namespace

@@ -1,15 +1,22 @@
 // Where the platform has flock, the lock is on the page itself: no file is
 // added to the host's folder, and nobody's file but the page is opened. On
 // Windows a file that is open cannot be replaced, so the lock is a byte of a
-// file beside the page, taken with msvcrt's locking.
+// file beside the page, taken with msvcrt's locking, and removed afterwards.
+//
+// Anyone who can read the page can take its flock, and a killed program's
+// lock file stays: the wait is bounded, so that a host start is never held up
+// for long.
 #include "installer/page_lock.hpp"
 
+#include "installer/builtins.hpp"
 #include "installer/descriptors.hpp"
 #include "installer/file_status.hpp"
 #include "support/call.hpp"
+#include "support/comparison.hpp"
 #include "support/interned.hpp"
 #include "support/module_names.hpp"
 #include "support/numbers.hpp"
+#include "support/pending_error.hpp"
 
 #include <cerrno>
 
@@ -26,6 +33,10 @@ using support::call_method;
 using support::Ref;
 using support::str;
 
+// A rewrite of even a large page takes a fraction of a second.
+constexpr double wait_seconds = 5.0;
+constexpr double pause_seconds = 0.02;
+
 Ref imported_if_present(const char* name)
 {
     if (PyObject* module = PyImport_ImportModule(name)) {
@@ -35,6 +46,42 @@ Ref imported_if_present(const char* name)
     return Ref();
 }
 
+// The time left to wait for a turn, in short sleeps that answer Ctrl-C.
+class Wait {
+public:
+    Wait()
+        : time_(support::check(PyImport_ImportModule("time"))),
+          deadline_(support::check(
+              PyNumber_Add(call_method(time_, str<"monotonic">()).get(), support::make_float(wait_seconds).get())))
+    {}
+
+    // False once the time is up; otherwise true after a pause.
+    bool paused() const
+    {
+        if (support::compares(call_method(time_, str<"monotonic">()), Py_GE, deadline_)) {
+            return false;
+        }
+        call_method(time_, str<"sleep">(), support::make_float(pause_seconds));
+        return true;
+    }
+
+private:
+    Ref time_;
+    Ref deadline_;
+};
+
+// Tries `take` (which fails with one of `busy` while another holds the lock)
+// until it succeeds or the wait is over; false then.
+template <class Take> bool taken_within(const Wait& wait, std::initializer_list<long> busy, Take&& take)
+{
+    while (!succeeds_unless_os_error(busy, take)) {
+        if (!wait.paused()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether the file now at `path` is still the one `descriptor` holds: the
 // installation before may have replaced the page by a new file.
 bool still_at(const support::LoadedModule& module, Borrowed descriptor, Borrowed path)
@@ -42,53 +89,73 @@ bool still_at(const support::LoadedModule& module, Borrowed descriptor, Borrowed
     return same_file(call_method(os(module), str<"fstat">(), descriptor), call_method(os(module), str<"stat">(), path));
 }
 
-// A descriptor of the page that holds its lock.
-Ref locked_page(const support::LoadedModule& module, Borrowed fcntl, Borrowed path)
+PageLock locked_page(const support::LoadedModule& module, Borrowed fcntl, Borrowed path)
 {
+    const Wait wait;
+    const Ref operation =
+        support::check(PyNumber_Or(attribute(fcntl, str<"LOCK_EX">()).get(), attribute(fcntl, str<"LOCK_NB">()).get()));
     for (;;) {
         // Without waiting for the other end of a FIFO, which the insertion refuses.
-        Ref descriptor =
-            call_method(os(module), str<"open">(), path, open_flags(module, {str<"O_RDONLY">(), str<"O_NONBLOCK">()}));
-        bool locked = false;
-        closing_on_failure(module, descriptor, [&] {
-            call_method(fcntl, str<"flock">(), descriptor, attribute(fcntl, str<"LOCK_EX">()));
-            locked = still_at(module, descriptor, path);
+        PageLock lock{
+            call_method(os(module), str<"open">(), path, open_flags(module, {str<"O_RDONLY">(), str<"O_NONBLOCK">()})),
+            Ref()};
+        bool held = false;
+        closing_on_failure(module, lock.descriptor, [&] {
+            lock.waited_out = !taken_within(wait, {EAGAIN, EWOULDBLOCK, EACCES},
+                                            [&] { call_method(fcntl, str<"flock">(), lock.descriptor, operation); });
+            held = !lock.waited_out && still_at(module, lock.descriptor, path);
         });
-        if (locked) {
-            return descriptor;
+        if (held) {
+            return lock;
         }
-        close_descriptor(module, descriptor);
+        close_descriptor(module, lock.descriptor);
+        if (lock.waited_out) {
+            return PageLock{Ref(), Ref(), true};
+        }
     }
 }
 
-// msvcrt's locking gives up after ten seconds with EDEADLOCK; a turn is waited
-// for however long the other installation takes.
-Ref locked_beside(const support::LoadedModule& module, Borrowed msvcrt, Borrowed path)
+// Made by this call, or the plain file already at that name: never a file
+// that a link put there leads to.
+Ref opened_lock_file(const support::LoadedModule& module, Borrowed lock_file)
 {
+    const Ref create = open_flags(
+        module, {str<"O_RDWR">(), str<"O_CREAT">(), str<"O_EXCL">(), str<"O_NOFOLLOW">(), str<"O_BINARY">()});
+    Ref descriptor;
+    if (succeeds_unless_os_error({EEXIST}, [&] {
+            descriptor = call_method(os(module), str<"open">(), lock_file, create, support::make_int(0600));
+        })) {
+        return descriptor;
+    }
+    return open_page(module, lock_file, str<"O_RDWR">(), call_method(os(module), str<"lstat">(), lock_file));
+}
+
+PageLock locked_beside(const support::LoadedModule& module, Borrowed msvcrt, Borrowed path)
+{
+    const Wait wait;
     const Ref name =
         support::check(PyUnicode_FromFormat(".%S.lock", call_method(os_path(module), str<"basename">(), path).get()));
-    const Ref lock_path =
-        call_method(os_path(module), str<"join">(), call_method(os_path(module), str<"dirname">(), path), name);
-    Ref descriptor = call_method(os(module), str<"open">(), lock_path,
-                                 open_flags(module, {str<"O_RDWR">(), str<"O_CREAT">(), str<"O_BINARY">()}),
-                                 support::make_int(0666));
-    closing_on_failure(module, descriptor, [&] {
-        const Ref one_byte = support::make_int(1);
-        const auto take_turn = [&] {
-            call_method(msvcrt, str<"locking">(), descriptor, attribute(msvcrt, str<"LK_LOCK">()), one_byte);
-        };
-        while (!succeeds_unless_os_error({EDEADLK}, take_turn)) {
-            // Still another installation's turn.
-        }
+    PageLock lock{
+        Ref(), call_method(os_path(module), str<"join">(), call_method(os_path(module), str<"dirname">(), path), name)};
+    lock.descriptor = opened_lock_file(module, lock.lock_file);
+    closing_on_failure(module, lock.descriptor, [&] {
+        lock.waited_out = !taken_within(wait, {EACCES, EDEADLK}, [&] {
+            call_method(msvcrt, str<"locking">(), lock.descriptor, attribute(msvcrt, str<"LK_NBLCK">()),
+                        support::make_int(1));
+        });
     });
-    return descriptor;
+    if (lock.waited_out) {
+        close_descriptor(module, lock.descriptor);
+        return PageLock{Ref(), Ref(), true};
+    }
+    return lock;
 }
 
 } // namespace
 
-Ref lock_page(const support::LoadedModule& module, Borrowed path)
+PageLock lock_page(const support::LoadedModule& module, Borrowed path)
 {
-    Ref lock;
+    PageLock lock;
     support::suppressing(PyExc_OSError, [&] {
         if (const Ref fcntl = imported_if_present("fcntl")) {
             lock = locked_page(module, fcntl, path);
@@ -99,11 +166,24 @@ Ref lock_page(const support::LoadedModule& module, Borrowed path)
     return lock;
 }
 
-void unlock_page(const support::LoadedModule& module, Borrowed lock)
+// Another installation may have the lock file open already: it then stays,
+// for the last one to remove.
+void unlock_page(const support::LoadedModule& module, const PageLock& lock)
 {
-    if (lock) {
-        close_descriptor(module, lock);
+    if (lock.descriptor) {
+        close_descriptor(module, lock.descriptor);
     }
+    if (lock.lock_file) {
+        support::suppressing(PyExc_OSError, [&] { call_method(os(module), str<"remove">(), lock.lock_file); });
+    }
+}
+
+void report_waited_out(const support::LoadedModule& module, Borrowed path)
+{
+    support::call(builtin<"print">(module),
+                  support::check(PyUnicode_FromFormat(
+                      "Another program has held '%S' for %d seconds: it is left as it is for the next start.",
+                      path.get(), static_cast<int>(wait_seconds))));
 }
 
 } // namespace installer

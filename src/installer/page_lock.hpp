@@ -5,29 +5,39 @@
 #pragma once
 
 #include "installer/failures.hpp"
-#include "support/error.hpp"
 #include "support/loaded_module.hpp"
 #include "support/ref.hpp"
 
 namespace installer {
 
-// A lock on the page at `path` that no other installation holds; an empty
-// reference when the page cannot be opened, which its insertion then reports.
-support::Ref lock_page(const support::LoadedModule& module, support::Borrowed path);
+struct PageLock {
+    support::Ref descriptor; // empty when the page cannot be opened, which its insertions then report
+    support::Ref lock_file;  // the file beside the page that holds the lock, where the platform needs one
+    bool waited_out = false; // another program held the page for the whole wait
+};
 
-void unlock_page(const support::LoadedModule& module, support::Borrowed lock);
+// A lock on the page at `path` that no other installation holds.
+PageLock lock_page(const support::LoadedModule& module, support::Borrowed path);
 
-// Runs `step` while this installation holds the page at `path`.
-template <class Step> void with_page_locked(const support::LoadedModule& module, support::Borrowed path, Step&& step)
+void unlock_page(const support::LoadedModule& module, const PageLock& lock);
+
+// The one line said when another program held the page for the whole wait.
+void report_waited_out(const support::LoadedModule& module, support::Borrowed path);
+
+// Runs `step` while this installation holds the page at `path`. When another
+// program holds it for the whole wait, the step does not run and the page is
+// left as it is, for the next start of the host, with one printed line; false
+// then.
+template <class Step> bool with_page_locked(const support::LoadedModule& module, support::Borrowed path, Step&& step)
 {
-    const support::Ref lock = lock_page(module, path);
-    try {
-        step();
-    } catch (const support::PythonError&) {
-        clean_up_after_failure([&] { unlock_page(module, lock); });
-        throw;
+    const PageLock lock = lock_page(module, path);
+    if (lock.waited_out) {
+        report_waited_out(module, path);
+        return false;
     }
+    cleaning_up_on_failure(step, [&] { unlock_page(module, lock); });
     unlock_page(module, lock);
+    return true;
 }
 
 } // namespace installer

@@ -3,23 +3,35 @@
 #pragma once
 
 #include "installer/builtins.hpp"
+#include "installer/descriptors.hpp"
 #include "installer/file_status.hpp"
 #include "support/call.hpp"
 #include "support/closing.hpp"
 #include "support/interned.hpp"
+#include "support/module_names.hpp"
 
 namespace installer {
 
-[[nodiscard]] inline support::Ref open_for_reading(const support::LoadedModule& module, support::Borrowed path)
+// What `use` returns for the file at `path` (links followed) and its status,
+// the file opened by the captured `open` on one descriptor that was checked
+// first: what is read is the file that was checked, whatever is put at its
+// name meanwhile. Opened without waiting for the other end of a FIFO, which
+// the check then refuses.
+template <class Use>
+[[nodiscard]] support::Ref with_regular_file(const support::LoadedModule& module, support::Borrowed path, Use&& use)
 {
-    return support::call(builtin<"open">(module), path, support::str<"r">());
-}
-
-// The file at `path` opened for reading, when it is a regular file.
-[[nodiscard]] inline support::Ref open_regular_for_reading(const support::LoadedModule& module, support::Borrowed path)
-{
-    regular_file_status(module, path);
-    return open_for_reading(module, path);
+    const support::Ref descriptor = support::call_method(
+        support::os(module), support::str<"open">(), path,
+        open_flags(module, {support::str<"O_RDONLY">(), support::str<"O_NONBLOCK">(), support::str<"O_BINARY">()}));
+    support::Ref result;
+    with_descriptor(module, descriptor, [&] {
+        const support::Ref status = support::call_method(support::os(module), support::str<"fstat">(), descriptor);
+        require_regular_file(status, path);
+        const support::Ref file = support::call_with_keyword(builtin<"open">(module), support::str<"closefd">(),
+                                                             Py_False, descriptor, support::str<"r">());
+        result = use(support::Borrowed(file), support::Borrowed(status));
+    });
+    return result;
 }
 
 // What `method` (`read`, `readlines`) returns for `file`, which is then closed

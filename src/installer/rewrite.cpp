@@ -1,16 +1,18 @@
 // Opening the page itself for writing would empty it at once, so that any
 // later failure would lose the host's page. The new text is written to a
-// temporary file beside it instead, which takes on the page's owner and mode
-// through its descriptor and then takes the page's place in one step (a
-// rename within one file system).
+// temporary file beside it instead, which takes on the page's owner, mode and
+// extended attributes (its access control list among them) through its
+// descriptor and then takes the page's place in one step (a rename within one
+// file system).
 //
 // Where someone other than the page's owner may write the folder, a name
 // there can be swapped for a link between any two steps, and a rename would
 // then put the link in the page's place: the page is written in place
 // instead. So it is where no such file can be made (a folder in which files
-// may be written but not created, an owner that the process may not give a
-// file) or it cannot take the page's place (a page mounted on its own, a
-// folder on another file system).
+// may be written but not created, an owner or an attribute that the process
+// may not give a file, a platform whose files have owners but whose
+// attributes cannot be listed) or it cannot take the page's place (a page
+// mounted on its own, a folder on another file system).
 #include "installer/rewrite.hpp"
 
 #include "installer/descriptors.hpp"
@@ -21,6 +23,8 @@
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
+#include "support/iteration.hpp"
+#include "support/lists.hpp"
 #include "support/module_names.hpp"
 #include "support/numbers.hpp"
 
@@ -40,14 +44,6 @@ using support::check;
 using support::make_int;
 using support::Ref;
 using support::str;
-
-// A trial open for writing, without truncating, fails wherever writing the
-// file in place would have failed (a read-only file, a read-only file system),
-// with the same error; the rename alone would not be stopped by either.
-void check_writable(const support::LoadedModule& module, Borrowed target, Borrowed page_status)
-{
-    close_descriptor(module, open_page(module, target, str<"O_WRONLY">(), page_status));
-}
 
 // The file itself, not a symbolic link to it: the link must stay a link.
 Ref resolved(const support::LoadedModule& module, Borrowed file_path)
@@ -90,25 +86,70 @@ bool same_owner(Borrowed status, Borrowed other)
            support::equal(attribute(status, str<"st_gid">()), attribute(other, str<"st_gid">()));
 }
 
-// Through the descriptor, so that it happens to the file this call made,
-// whatever is at its name by now. The owner is given first: giving it clears
-// the set-id bits, which the mode then puts back. False when the process may
-// not give the temporary the page's owner (it is neither root nor the page's
-// owner, or not a member of the page's group): then only the page itself
-// keeps them. Where the platform has neither call, a new file has no owner
-// or mode to differ by.
-bool took_owner_and_mode(const support::LoadedModule& module, Borrowed descriptor, Borrowed page_status)
+// Where a file system holds no extended attributes, neither file has any.
+Ref attribute_names(const support::LoadedModule& module, Borrowed descriptor)
 {
-    return support::suppressing(PyExc_OSError, [&] {
+    Ref names;
+    if (!succeeds_unless_os_error({ENOTSUP, EOPNOTSUPP},
+                                  [&] { names = call_method(os(module), str<"listxattr">(), descriptor); })) {
+        return support::make_list({});
+    }
+    return names;
+}
+
+// The page's extended attributes, and none that the page lacks: a new file in
+// a folder with a default access control list has been given that list.
+// False where files have owners but their attributes cannot be listed: an
+// access control list there could not be carried over.
+bool took_extended_attributes(const support::LoadedModule& module, Borrowed descriptor, Borrowed page)
+{
+    if (!support::attribute_if_present(os(module), str<"listxattr">())) {
+        return !support::attribute_if_present(os(module), str<"fchown">());
+    }
+    const Ref wanted = attribute_names(module, page);
+    const Ref present = support::iterator_of(attribute_names(module, descriptor));
+    while (const Ref name = support::next_item(present)) {
+        if (!support::contains(wanted, name)) {
+            call_method(os(module), str<"removexattr">(), descriptor, name);
+        }
+    }
+    const Ref names = support::iterator_of(wanted);
+    while (const Ref name = support::next_item(names)) {
+        call_method(os(module), str<"setxattr">(), descriptor, name,
+                    call_method(os(module), str<"getxattr">(), page, name));
+    }
+    return true;
+}
+
+// Through the descriptors, so that it happens to the file this call made and
+// comes from the page that was read, whatever is at their names by now. The
+// owner is given first: giving it clears the set-id bits, which the mode then
+// puts back; the mode comes last, so that an access control list leaves the
+// group bits as the page has them. Nothing has been written to the temporary
+// yet, so that no one can read the new text with rights the page did not
+// give. False when the process may not give the temporary all of them (it is
+// neither root nor the page's owner, not a member of the page's group, or
+// may not set one of the attributes): then only the page itself keeps them.
+// Where the platform has none of these calls, a new file has nothing to
+// differ by.
+bool took_page_attributes(const support::LoadedModule& module, Borrowed descriptor, Borrowed page, Borrowed page_status)
+{
+    bool taken = false;
+    support::suppressing(PyExc_OSError, [&] {
         if (support::attribute_if_present(os(module), str<"fchown">()) &&
             !same_owner(page_status, call_method(os(module), str<"fstat">(), descriptor))) {
             call_method(os(module), str<"fchown">(), descriptor, attribute(page_status, str<"st_uid">()),
                         attribute(page_status, str<"st_gid">()));
         }
+        if (!took_extended_attributes(module, descriptor, page)) {
+            return;
+        }
         if (support::attribute_if_present(os(module), str<"fchmod">())) {
             call_method(os(module), str<"fchmod">(), descriptor, permission_bits(page_status));
         }
+        taken = true;
     });
+    return taken;
 }
 
 // "Exclusive" creates the file or fails: nothing that is already there, a
@@ -120,53 +161,73 @@ Ref create_exclusively(const support::LoadedModule& module, Borrowed temporary)
     return call_method(os(module), str<"open">(), temporary, flags, make_int(0600));
 }
 
-// The temporary written whole, with the page's owner and mode; false when it
-// cannot have them.
-bool written_as_page(const support::LoadedModule& module, Borrowed target, Borrowed temporary, Borrowed descriptor,
-                     Borrowed new_lines, Borrowed page_status)
-{
-    bool written = false;
-    with_descriptor(module, descriptor, [&] {
-        if (took_owner_and_mode(module, descriptor, page_status)) {
-            remove_stale_temporaries(module, target, temporary);
-            write_text(module, descriptor, new_lines);
-            written = true;
-        }
-    });
-    return written;
-}
-
-// A page that is a mount point of its own, a folder on another file system,
-// another user's page in a folder with the sticky bit: the page stays where
-// it is and can only be written in place.
-bool cannot_take_place_of(const support::LoadedModule& module, Borrowed temporary, Borrowed target)
-{
-    return !succeeds_unless_os_error({EBUSY, EXDEV, EPERM},
-                                     [&] { call_method(os(module), str<"replace">(), temporary, target); });
-}
-
 void remove(const support::LoadedModule& module, Borrowed path) { call_method(os(module), str<"remove">(), path); }
 
-// The page replaced by a new file beside it that holds `new_lines`; false,
-// with nothing changed, when no file with the page's owner and mode can be
-// made there or it cannot take the page's place.
-bool replace_by_new_file(const support::LoadedModule& module, Borrowed target, Borrowed temporary, Borrowed new_lines,
-                         Borrowed page_status)
+// The temporary made and written whole, with the attributes of `page` (the
+// page's descriptor); false, with no temporary left, when it cannot have them.
+bool prepared_temporary(const support::LoadedModule& module, Borrowed target, Borrowed temporary, Borrowed page,
+                        Borrowed text, Borrowed page_status)
 {
     Ref descriptor;
     if (!support::suppressing(PyExc_OSError, [&] { descriptor = create_exclusively(module, temporary); })) {
         return false;
     }
-    try {
-        if (written_as_page(module, target, temporary, descriptor, new_lines, page_status) &&
-            !cannot_take_place_of(module, temporary, target)) {
-            return true;
-        }
-        remove(module, temporary);
-        return false;
-    } catch (const support::PythonError&) {
-        clean_up_after_failure([&] { remove(module, temporary); });
-        throw;
+    bool written = false;
+    cleaning_up_on_failure(
+        [&] {
+            with_descriptor(module, descriptor, [&] {
+                if (took_page_attributes(module, descriptor, page, page_status)) {
+                    remove_stale_temporaries(module, target, temporary);
+                    write_all(module, descriptor, text);
+                    call_method(os(module), str<"fsync">(), descriptor);
+                    written = true;
+                }
+            });
+            if (!written) {
+                remove(module, temporary);
+            }
+        },
+        [&] { remove(module, temporary); });
+    return written;
+}
+
+// The temporary in the page's place; false, with the temporary removed, where
+// it cannot take it: a page that is a mount point of its own, a folder on
+// another file system, another user's page in a folder with the sticky bit.
+// The page then stays where it is and can only be written in place.
+bool took_place(const support::LoadedModule& module, Borrowed temporary, Borrowed target)
+{
+    bool placed = false;
+    cleaning_up_on_failure(
+        [&] {
+            placed = succeeds_unless_os_error({EBUSY, EXDEV, EPERM},
+                                              [&] { call_method(os(module), str<"replace">(), temporary, target); });
+            if (!placed) {
+                remove(module, temporary);
+            }
+        },
+        [&] { remove(module, temporary); });
+    return placed;
+}
+
+// The page replaced by a new file that holds `text`, or written in place.
+void write_anew(const support::LoadedModule& module, Borrowed target, Borrowed temporary, Borrowed new_lines,
+                Borrowed page_status)
+{
+    const Ref text = encoded_text(new_lines);
+    // Opened for writing though only its attributes are read: the open fails
+    // wherever writing the page in place would (a read-only file, a read-only
+    // file system), with the same error; the rename alone would not be
+    // stopped by either.
+    const Ref page = open_page(module, target, str<"O_WRONLY">(), page_status);
+    bool prepared = false;
+    with_descriptor(module, page, [&] {
+        prepared = !folder_shared(module, target, page_status) &&
+                   prepared_temporary(module, target, temporary, page, text, page_status);
+    });
+    // Only now: a file that is open cannot be replaced on Windows.
+    if (!prepared || !took_place(module, temporary, target)) {
+        write_in_place(module, target, text, page_status);
     }
 }
 
@@ -199,13 +260,7 @@ void rewrite(const support::LoadedModule& module, Borrowed file_path, Borrowed n
 {
     const Ref target = resolved(module, file_path);
     const Ref temporary = temporary_path(module, target);
-    try {
-        check_writable(module, target, page_status);
-        if (folder_shared(module, target, page_status) ||
-            !replace_by_new_file(module, target, temporary, new_lines, page_status)) {
-            write_in_place(module, target, new_lines, page_status);
-        }
-    } catch (const support::PythonError&) {
+    if (support::fails([&] { write_anew(module, target, temporary, new_lines, page_status); })) {
         rethrow_naming_page(file_path, target, temporary);
     }
 }

@@ -7,6 +7,10 @@
 #include "support/interned.hpp"
 #include "support/pending_error.hpp"
 
+#include <exception>
+#include <optional>
+#include <utility>
+
 namespace support {
 
 namespace detail {
@@ -29,23 +33,27 @@ inline void close_after_failure(Borrowed file, Borrowed close)
 
 // The block's result; the file is closed once either way. A close() that
 // fails after the block succeeded propagates as it is: the file is not
-// closed a second time.
+// closed a second time. After a failure the file is closed once the handler
+// has ended (see fails).
 template <class Block> auto with_file(Borrowed file, Block&& block)
 {
     const Borrowed close = str<"close">(); // made now: the failure path must not fail to make it
-    auto result = [&] {
-        try {
-            return block(file);
-        } catch (...) {
-            if (is_foreign_exception()) {
-                throw; // the thread is ending without the lock: no close()
-            }
-            detail::close_after_failure(file, close);
-            throw;
+    std::optional<decltype(block(file))> result;
+    std::exception_ptr failure;
+    try {
+        result.emplace(block(file));
+    } catch (...) {
+        if (is_foreign_exception()) {
+            throw; // the thread is ending without the lock: no close()
         }
-    }();
+        failure = std::current_exception();
+    }
+    if (failure) {
+        detail::close_after_failure(file, close);
+        std::rethrow_exception(failure);
+    }
     call_method(file, close);
-    return result;
+    return std::move(*result);
 }
 
 } // namespace support

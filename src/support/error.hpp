@@ -47,6 +47,22 @@ inline int check_status(int status)
     return status;
 }
 
+// Runs `step`: false when it completed, true when it failed with a Python
+// error, which stays pending. Whatever the caller then does about the failure
+// runs after the handler has ended, never inside it: a thread that the
+// interpreter ends at exit unwinds through every handler, and should it meet a
+// catch (...) while another handler is still active, the C++ runtime ends the
+// process.
+template <class Step> [[nodiscard]] bool fails(Step&& step)
+{
+    try {
+        step();
+        return false;
+    } catch (const PythonError&) {
+        return true;
+    }
+}
+
 // The interpreter's truth test.
 [[nodiscard]] inline bool is_true(Borrowed object) { return check_status(PyObject_IsTrue(object.get())) != 0; }
 

@@ -67,13 +67,11 @@ inline void clear_error_of_kind(std::initializer_list<PyObject*> kinds)
 // one of `kinds`, which is cleared; any other error goes on.
 template <class Step> bool suppressing(std::initializer_list<PyObject*> kinds, Step&& step)
 {
-    try {
-        step();
+    if (!fails(step)) {
         return true;
-    } catch (const PythonError&) {
-        clear_error_of_kind(kinds);
-        return false;
     }
+    clear_error_of_kind(kinds);
+    return false;
 }
 
 template <class Step> bool suppressing(PyObject* kind, Step&& step)

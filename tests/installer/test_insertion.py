@@ -5,6 +5,7 @@ completes or leaves the file as it was."""
 import errno
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import threading
@@ -131,9 +132,10 @@ def test_an_undecodable_file_is_reported(installer, folder, capsys):
 
 
 # The captured `open` replaced at load by one that hands out other lines than
-# str (as a binary-mode open does) for the files named *.odd.
+# str (as a binary-mode open does) for the files named *.odd, given by name or
+# by a descriptor.
 ODD_OPEN = """
-import builtins
+import builtins, os
 
 class OddLines:
     def readlines(self):
@@ -142,9 +144,12 @@ class OddLines:
     def close(self):
         pass
 
+def name_of(path):
+    return os.readlink(f"/proc/self/fd/{{path}}") if isinstance(path, int) else str(path)
+
 real_open = builtins.open
 builtins.open = lambda path, *rest, **options: (
-    OddLines() if str(path).endswith(".odd") else real_open(path, *rest, **options)
+    OddLines() if name_of(path).endswith(".odd") else real_open(path, *rest, **options)
 )
 """
 
@@ -363,15 +368,34 @@ def os_error(number):
     return lambda *arguments: OSError(number, os.strerror(number), *arguments)
 
 
+class OsWithout:
+    """The module's `os` on a platform that lacks the operation `missing`."""
+
+    def __init__(self, missing):
+        self.missing = missing
+
+    def __getattr__(self, name):
+        if name == self.missing:
+            raise AttributeError(name)
+        return getattr(os, name)
+
+
 @pytest.mark.parametrize(
     "failing_os",
     [
         FailingOs("replace", os_error(errno.EBUSY)),
         FailingOs("replace", os_error(errno.EXDEV)),
         FailingOs("replace", os_error(errno.EPERM)),
+        OsWithout("listxattr"),
         None,
     ],
-    ids=["page mounted on its own", "folder on another file system", "sticky folder", "shared folder"],
+    ids=[
+        "page mounted on its own",
+        "folder on another file system",
+        "sticky folder",
+        "owners without attributes to list",
+        "shared folder",
+    ],
 )
 def test_a_page_that_cannot_be_replaced_is_written_in_place(installer, folder, capsys, monkeypatch, failing_os):
     path = make_file(folder, LETTERS)
@@ -540,4 +564,209 @@ def test_names_swapped_in_a_shared_folder_never_lead_outside_the_page(installer,
     assert [(data, status.st_mode, status.st_uid, status.st_gid) for data, status in (after, before)] == [
         (before[0], before[1].st_mode, before[1].st_uid, before[1].st_gid)
     ] * 2
+    assert os.listdir(folder) == ["page.txt"]
+
+
+class ShortWritingOs:
+    """The module's `os` whose writes take at most 4 KiB each, and whose
+    `operation` fails once, at its `call`-th use, as a full disk fails."""
+
+    def __init__(self, operation, call):
+        self.operation, self.calls_left = operation, call
+
+    def fail_at(self, name):
+        if name == self.operation:
+            self.calls_left -= 1
+            if self.calls_left == 0:
+                raise OSError(errno.ENOSPC, os.strerror(errno.ENOSPC))
+
+    def write(self, descriptor, data):
+        self.fail_at("write")
+        return os.write(descriptor, data[:4096])
+
+    def fsync(self, descriptor):
+        self.fail_at("fsync")
+        return os.fsync(descriptor)
+
+    def __getattr__(self, name):
+        return getattr(os, name)
+
+
+@pytest.mark.parametrize(
+    "failing_os",
+    [ShortWritingOs("fsync", 1), ShortWritingOs("write", 5)],
+    ids=["sync after the whole text", "a write part of the way"],
+)
+def test_a_large_page_goes_back_whole_after_a_failed_in_place_write(installer, folder, capsys, monkeypatch, failing_os):
+    path = make_file(folder, LETTERS * 20_000 + "END\n")  # 200 KB, far more than one read or write
+    shared_folder(path)
+    unchanged = snapshot(path)
+    monkeypatch.setattr(installer, "os", failing_os)
+    installer.add_code_after_line(str(path), "\nX\n", "END")
+    assert capsys.readouterr().out == f"An error occurred: [Errno {errno.ENOSPC}] {os.strerror(errno.ENOSPC)}\n"
+    assert snapshot(path) == unchanged
+
+
+class RecordingOs:
+    """The module's `os`, noting the operations that change a file."""
+
+    CHANGING = {"write", "ftruncate", "truncate", "lseek", "fsync"}
+
+    def __init__(self):
+        self.changes = []
+
+    def __getattr__(self, name):
+        operation = getattr(os, name)
+        if name not in self.CHANGING:
+            return operation
+
+        def recorded(*arguments):
+            self.changes.append(name)
+            return operation(*arguments)
+
+        return recorded
+
+
+def test_the_in_place_write_puts_the_new_text_over_the_old_in_one_write(installer, folder, monkeypatch):
+    """Nothing is emptied first: a reader, or a thread ended between two
+    steps, finds either the old page or the new one."""
+    path = make_file(folder, LETTERS * 100_000)  # 1 MB
+    shared_folder(path)
+    recording = RecordingOs()
+    monkeypatch.setattr(installer, "os", recording)
+    installer.add_code_after_line(str(path), "\nX\n", "C")
+    assert recording.changes == ["lseek", "write", "fsync"]
+    assert path.read_bytes() == platform_text("A\nB\nC\nX\nD\nE\n" + LETTERS * 99_999)
+
+
+def unix_socket(path):
+    listener = socket.socket(socket.AF_UNIX)
+    listener.bind(str(path))
+    listener.close()
+
+
+def link_to_endless_device(path):
+    path.symlink_to("/dev/zero")
+
+
+@pytest.mark.parametrize(
+    "make_special, message",
+    [
+        (os.mkfifo, "Not a regular file: '{path}'"),
+        (link_to_endless_device, "Not a regular file: '{path}'"),
+        (unix_socket, f"[Errno {errno.ENXIO}] {os.strerror(errno.ENXIO)}: '{{path}}'"),
+    ],
+    ids=["FIFO", "link to /dev/zero", "Unix socket"],
+)
+def test_a_page_that_is_not_a_regular_file_is_refused(installer, folder, capsys, make_special, message):
+    path = folder / "page.txt"
+    make_special(path)
+    installer.add_code_after_line(str(path), "X", "A")
+    assert capsys.readouterr().out == "An error occurred: " + message.format(path=path) + "\n"
+    assert os.listdir(folder) == ["page.txt"] and not path.is_file()
+
+
+# The captured `open` replaced at load by one that, as it is given the
+# descriptor of page.txt, puts a file that never ends at that name first.
+SWAPPING_OPEN = """
+import builtins, os
+
+real_open = builtins.open
+
+def swapping_open(path, *rest, **options):
+    if isinstance(path, int) and os.readlink(f"/proc/self/fd/{{path}}").endswith("page.txt"):
+        os.replace("page.txt", "read.txt")
+        {swap}
+    return real_open(path, *rest, **options)
+
+builtins.open = swapping_open
+"""
+
+
+@pytest.mark.parametrize(
+    "swap", ['os.mkfifo("page.txt")', 'os.symlink("/dev/zero", "page.txt")'], ids=["FIFO", "link to /dev/zero"]
+)
+def test_a_page_swapped_as_it_is_opened_is_read_as_checked(host, swap):
+    make_file(host, LETTERS)
+    call = f"{MODULE}.add_code_after_line('page.txt', '\\nX\\n', 'A')"
+    result = import_installer(host, before=SWAPPING_OPEN.format(swap=swap), after=call)
+    assert result.returncode == 0, result.stderr
+    # The lines came from the page as checked; the rewrite finds another file at its name.
+    assert result.stdout.startswith("An error occurred: ") and result.stdout.count("\n") == 1
+    assert (host / "read.txt").read_text() == LETTERS and not (host / "page.txt").is_file()
+
+
+class FailingOpenOf:
+    """The module's `os`, whose opening of `path` with `access` among its
+    flags fails with an input/output error that names `path`."""
+
+    def __init__(self, path, access):
+        self.failing, self.access = path, access  # not self.path: that is os.path
+
+    def open(self, path, flags, *rest):
+        if path == self.failing and flags & self.access:
+            raise OSError(errno.EIO, os.strerror(errno.EIO), path)
+        return os.open(path, flags, *rest)
+
+    def __getattr__(self, name):
+        return getattr(os, name)
+
+
+@pytest.mark.parametrize("shared", [False, True], ids=["replaced", "written in place"])
+def test_a_failing_rewrite_through_a_link_names_the_link(installer, folder, tmp_path, capsys, monkeypatch, shared):
+    target = make_file(folder, LETTERS)
+    if shared:
+        shared_folder(target)
+    unchanged = snapshot(target)
+    link = tmp_path / "link.txt"
+    link.symlink_to(target)
+    monkeypatch.setattr(installer, "os", FailingOpenOf(str(target), os.O_RDWR if shared else os.O_WRONLY))
+    installer.add_code_after_line(str(link), "\nX\n", "A")
+    assert capsys.readouterr().out == f"An error occurred: [Errno {errno.EIO}] {os.strerror(errno.EIO)}: '{link}'\n"
+    assert snapshot(target) == unchanged
+
+
+def access_control(path):
+    """The access control list of `path` as getfacl writes it, and its other
+    extended attributes with their values."""
+    listing = subprocess.run(["getfacl", "--omit-header", str(path)], capture_output=True, text=True, check=True)
+    others = {name: os.getxattr(path, name) for name in os.listxattr(path) if not name.startswith("system.")}
+    return listing.stdout, others
+
+
+def set_access_control(path, *arguments):
+    if shutil.which("setfacl") is None:
+        pytest.skip("needs setfacl (Debian package acl)")
+    if subprocess.run(["setfacl", *arguments, str(path)], capture_output=True).returncode != 0:
+        pytest.skip("this file system refuses access control lists")
+
+
+@pytest.mark.parametrize(
+    "page_acl, folder_default, failing_os, replaced",
+    [
+        ("u:1234:r,g::-,m::r", None, None, True),
+        (None, "g:2345:rw", None, True),
+        ("u:1234:r,g::-,m::r", None, FailingOs("setxattr", os_error(errno.EPERM)), False),
+    ],
+    ids=["a named user may read, the group may not", "the folder gives new files more", "an attribute not ours to set"],
+)
+def test_the_rewritten_page_gives_exactly_the_rights_it_gave(
+    installer, folder, monkeypatch, page_acl, folder_default, failing_os, replaced
+):
+    path = make_file(folder, LETTERS)
+    path.chmod(0o640)
+    os.setxattr(path, "user.origin", b"the host's")
+    if page_acl is not None:
+        set_access_control(path, "-m", page_acl)
+    if folder_default is not None:
+        set_access_control(folder, "-d", "-m", folder_default)
+    before = access_control(path), path.stat()
+    if failing_os is not None:
+        monkeypatch.setattr(installer, "os", failing_os)
+    installer.add_code_after_line(str(path), "\nX\n", "A")
+    assert path.read_bytes() == platform_text("A\nX\nB\nC\nD\nE\n")
+    after = access_control(path), path.stat()
+    assert after[0] == before[0]
+    assert after[1].st_mode == before[1].st_mode
+    assert (after[1].st_ino != before[1].st_ino) == replaced
     assert os.listdir(folder) == ["page.txt"]

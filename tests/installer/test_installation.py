@@ -1,8 +1,16 @@
 """The installation that importing the module performs, each run in a fresh
 interpreter on its own copy of the sample front end."""
 
+import contextlib
+import errno
+import fcntl
 import json
 import os
+import signal
+import socket
+import subprocess
+import sys
+import time
 
 import pytest
 
@@ -24,6 +32,7 @@ from tests.installer.frontend import (
     sample,
 )
 from tests.installer.installing import MODULE, import_installer, import_installers_at_once
+from tools.stand_ins import HOST
 
 NAMESPACE = f"""
 import json
@@ -201,3 +210,107 @@ def test_installations_at_the_same_time_insert_each_fragment_once(host):
         assert results == [("", 0)] * 8
         assert read(host, "index.html") == installed_page(sample("index.html"))
         assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
+
+
+def test_a_page_that_is_a_unix_socket_fails_the_import(host):
+    page = host / "index.html"
+    page.unlink()
+    listener = socket.socket(socket.AF_UNIX)
+    listener.bind(str(page))
+    listener.close()
+    result = import_installer(host)
+    assert result.returncode == 1
+    assert result.stderr.splitlines()[-1] == f"OSError: [Errno {errno.ENXIO}] {os.strerror(errno.ENXIO)}: '{page}'"
+    assert read(host, "scripts.js") == sample("scripts.js")
+
+
+@contextlib.contextmanager
+def held(path):
+    """The lock that installations take on the page at `path`, held by another program."""
+    descriptor = os.open(path, os.O_RDONLY)
+    try:
+        fcntl.flock(descriptor, fcntl.LOCK_EX)
+        yield
+    finally:
+        os.close(descriptor)
+
+
+def start_installer(folder, before=""):
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join([str(folder), str(HOST), os.environ.get("PYTHONPATH", "")]))
+    return subprocess.Popen(
+        [sys.executable, "-c", f"{before}\nimport {MODULE}"],
+        env=env,
+        cwd=folder,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE,
+        text=True,
+    )
+
+
+def test_a_page_replaced_while_an_installation_waits_is_installed_as_it_is_then(host):
+    page = host / "index.html"
+    with held(page):
+        installation = start_installer(host)
+        time.sleep(0.5)  # most likely waiting by now; if not, it finds the new page at once
+        replacement = host / "replacement.html"
+        replacement.write_text(sample("index.html").replace("<title>", "<title>New "))
+        os.replace(replacement, page)
+    output, errors = installation.communicate(timeout=60)
+    assert (installation.returncode, output, errors) == (0, "", "")
+    assert read(host, "index.html") == installed_page(sample("index.html").replace("<title>", "<title>New "))
+    assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
+
+
+def test_a_page_held_for_the_whole_wait_is_left_for_the_next_start(host):
+    with held(host / "index.html"):
+        result = import_installer(host)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == (
+        f"Another program has held '{host / 'index.html'}' for 5 seconds: it is left as it is for the next start.\n"
+    )
+    assert read(host, "index.html") == sample("index.html")
+    assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
+
+
+def test_the_wait_for_a_held_page_answers_ctrl_c(host):
+    with held(host / "index.html"):
+        installation = start_installer(host)
+        time.sleep(0.5)  # most likely waiting by now; if not, interrupted before it
+        installation.send_signal(signal.SIGINT)
+        output, errors = installation.communicate(timeout=60)
+    assert output == "" and errors.splitlines()[-1] == "KeyboardInterrupt"
+    assert [read(host, name) for name in FILES] == [sample(name) for name in FILES]
+
+
+# The captured `open` replaced at load by one that, at the installation's
+# look into the page under its lock, says so and then never returns.
+STALLING_OPEN = """
+import builtins, os, time
+
+real_open = builtins.open
+opened = []
+
+def stalling_open(path, *rest, **options):
+    if isinstance(path, int) and os.readlink(f"/proc/self/fd/{path}").endswith("index.html"):
+        opened.append(path)
+        if len(opened) == 2:  # the first is the import's own read of the page
+            real_open("holding", "w").close()
+            time.sleep(3600)
+    return real_open(path, *rest, **options)
+
+builtins.open = stalling_open
+"""
+
+
+@pytest.mark.parametrize("ending", [signal.SIGINT, signal.SIGKILL], ids=["interrupted", "killed"])
+def test_an_installation_ended_while_it_holds_the_page_lets_the_next_one_in(host, ending):
+    stalled = start_installer(host, before=STALLING_OPEN)
+    while not (host / "holding").exists():
+        assert stalled.poll() is None, stalled.communicate()
+        time.sleep(0.01)
+    stalled.send_signal(ending)
+    stalled.communicate(timeout=60)
+    result = import_installer(host)
+    assert (result.returncode, result.stdout) == (0, ""), result.stderr
+    assert read(host, "index.html") == installed_page(sample("index.html"))
+    assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
