@@ -414,7 +414,12 @@ private:
         const std::uint32_t end_word = *word++;
         const std::uint32_t tied_word = (end_word & flag) != 0 ? *--last : 0;
         const auto spins = static_cast<std::uint32_t>(last - word);
+        if (start.empty) {
+            pass_nothing<Iterating>(word, spins);
+            return;
+        }
         const std::uint32_t first_index = keys_[number].index;
+        const std::uint64_t rounds = start.rounds;
         double mass = start.value;
         double spins_sum = 0.0;
         double staked_sum = 0.0;
@@ -423,32 +428,46 @@ private:
             spins_sum += mass;
             staked_sum += mass * session_.stake(first_index + j);
             last_win = mass * win_chance;
-            const Counted won{last_win, start.rounds + 2 * j + 2, start.empty};
+            const std::uint64_t won_rounds = rounds + 2 * j + 2;
             const std::uint32_t to = word[j];
             if ((to & flag) != 0) {
-                marks_[to & ~flag].add(won);
+                marks_[to & ~flag].add(last_win, won_rounds);
             } else {
-                masses_[to].add(won);
-                if constexpr (Iterating) {
-                    queue_if_worth(to);
-                } else if (--waiting_[to] == 0) {
-                    ready_.push_back(to);
-                }
+                masses_[to].add(last_win, won_rounds);
+                after_arrival<Iterating>(to);
             }
             mass *= loss_chance;
         }
-        const Counted ended{mass, start.rounds + 2 * spins, start.empty};
-        ends_[end_word & ~flag].add(ended);
+        ends_[end_word & ~flag].add(mass, rounds + 2 * spins);
         if ((end_word & flag) != 0) {
-            tied_ends_[tied_word].add(ended);
+            tied_ends_[tied_word].add(mass, rounds + 2 * spins);
         }
         if (spins != 0) {
             const bool one = spins == 1;
-            outcome_.spins.add(Counted{spins_sum, start.rounds + (one ? 0 : 2 * spins - 1), start.empty});
-            outcome_.staked.add(Counted{staked_sum, start.rounds + (one ? 1 : 2 * spins), start.empty});
+            outcome_.spins.add(spins_sum, rounds + (one ? 0 : 2 * spins - 1));
+            outcome_.staked.add(staked_sum, rounds + (one ? 1 : 2 * spins));
             watch_underflow(start.value, last_win, first_index, spins);
         }
         pacer_.step(outcome_.states);
+    }
+
+    // A state reached by no probability passes none on, but its wins still arrive.
+    template <bool Iterating> void pass_nothing(const std::uint32_t* word, std::uint32_t spins)
+    {
+        for (std::uint32_t j = 0; j < spins; ++j) {
+            if ((word[j] & flag) == 0) {
+                after_arrival<Iterating>(word[j]);
+            }
+        }
+    }
+
+    template <bool Iterating> void after_arrival(std::uint32_t to)
+    {
+        if constexpr (Iterating) {
+            queue_if_worth(to);
+        } else if (--waiting_[to] == 0) {
+            ready_.push_back(to);
+        }
     }
 
     // Whether a product along the run left the normal doubles. The
