@@ -14,8 +14,8 @@
 #include <Python.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <limits>
 
@@ -216,8 +216,8 @@ Ref solve_call(PyObject* arguments, PyObject* keywords)
     PyObject* state_limit = nullptr;
     PyObject* progress = Py_None;
     PyObject* memory_limit = Py_None;
-    const odds::Settings settings = parse_settings(arguments, keywords, "ddddO|OdpO:solve", names, &memory_limit,
-                                                   &state_limit, &progress);
+    const odds::Settings settings =
+        parse_settings(arguments, keywords, "ddddO|OdpO:solve", names, &memory_limit, &state_limit, &progress);
     if (progress != Py_None && PyCallable_Check(progress) == 0) {
         support::raise(PyExc_TypeError, "progress must be callable or None");
     }

@@ -217,8 +217,8 @@ private:
         const auto bytes = [](const auto& vector) {
             return std::uint64_t{vector.capacity()} * sizeof(typename std::decay_t<decltype(vector)>::value_type);
         };
-        return bytes(keys_) + bytes(masses_) + bytes(waiting_) + bytes(first_word_) + bytes(words_) +
-               bytes(ready_) + bytes(work_) + table_.bytes() + bytes(waiting_marks_) +
+        return bytes(keys_) + bytes(masses_) + bytes(waiting_) + bytes(first_word_) + bytes(words_) + bytes(ready_) +
+               bytes(work_) + table_.bytes() + bytes(waiting_marks_) +
                bytes_per_end * (marks_.size() + ends_.size() + tied_ends_.size());
     }
 
@@ -349,8 +349,7 @@ private:
         explicit CycleWatch(Solver& solver)
             : solver_(solver), period_(std::max<std::uint64_t>(16 * solver.keys_.size(), 65536)),
               left_(solver.level_mass())
-        {
-        }
+        {}
 
         void step()
         {
@@ -428,7 +427,7 @@ private:
             spins_sum += mass;
             staked_sum += mass * session_.stake(first_index + j);
             last_win = mass * win_chance;
-            const std::uint64_t won_rounds = rounds + 2 * j + 2;
+            const std::uint64_t won_rounds = rounds + 2 * std::uint64_t{j} + 2;
             const std::uint32_t to = word[j];
             if ((to & flag) != 0) {
                 marks_[to & ~flag].add(last_win, won_rounds);
@@ -438,14 +437,14 @@ private:
             }
             mass *= loss_chance;
         }
-        ends_[end_word & ~flag].add(mass, rounds + 2 * spins);
+        ends_[end_word & ~flag].add(mass, rounds + 2 * std::uint64_t{spins});
         if ((end_word & flag) != 0) {
-            tied_ends_[tied_word].add(mass, rounds + 2 * spins);
+            tied_ends_[tied_word].add(mass, rounds + 2 * std::uint64_t{spins});
         }
         if (spins != 0) {
             const bool one = spins == 1;
-            outcome_.spins.add(spins_sum, rounds + (one ? 0 : 2 * spins - 1));
-            outcome_.staked.add(staked_sum, rounds + (one ? 1 : 2 * spins));
+            outcome_.spins.add(spins_sum, rounds + (one ? 0 : 2 * std::uint64_t{spins} - 1));
+            outcome_.staked.add(staked_sum, rounds + (one ? 1 : 2 * std::uint64_t{spins}));
             watch_underflow(start.value, last_win, first_index, spins);
         }
         pacer_.step(outcome_.states);
