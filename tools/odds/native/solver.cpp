@@ -155,7 +155,7 @@ private:
     {
         const std::size_t known = marks_.size();
         const std::uint32_t number = marks_.number_of(mark);
-        if (marks_.size() != known) {
+        if (number == known) {
             waiting_marks_.emplace_back(mark, number);
             std::push_heap(waiting_marks_.begin(), waiting_marks_.end(), std::greater<>{});
             made();
@@ -166,8 +166,9 @@ private:
     std::uint32_t add_end(Tally& ends, double balance)
     {
         const std::size_t known = ends.size();
-        const std::uint32_t number = ends.number_of(balance == 0.0 ? 0.0 : balance);
-        if (ends.size() != known) {
+        // 0.0 and -0.0 are one end: adding 0.0 makes both 0.0.
+        const std::uint32_t number = ends.number_of(balance + 0.0);
+        if (number == known) {
             made();
         }
         return number;
