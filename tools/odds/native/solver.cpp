@@ -114,10 +114,10 @@ public:
     Solver(const Settings& settings, const Limits& limits, const Tick& tick)
         : session_(settings), limits_(limits), pacer_(tick)
     {
-        min_stake_ = std::numeric_limits<double>::infinity();
+        least_factor_ = 1.0;
         for (std::uint32_t index = 0; index < session_.playing_indices(); ++index) {
             if (session_.stake(index) > 0.0) {
-                min_stake_ = std::min(min_stake_, session_.stake(index));
+                least_factor_ = std::min(least_factor_, session_.stake(index));
             }
         }
         marks_[add_mark(settings.initial_balance)].add(Counted{1.0, 0, false});
@@ -472,11 +472,12 @@ private:
 
     // Whether a product along the run left the normal doubles. The
     // probabilities only fall along a run and rounding keeps their order, so
-    // the last win's is the least of them; a stake's product is checked one
-    // by one only where the least stake could take it that low.
+    // the last win's is the least of them, and no product of the run is below
+    // it times the least factor; only where that is below the normal doubles
+    // are the products checked one by one.
     void watch_underflow(double start, double last_win, std::uint32_t first_index, std::uint32_t spins)
     {
-        if (start == 0.0 || (last_win >= DBL_MIN && last_win * min_stake_ >= DBL_MIN)) {
+        if (last_win * least_factor_ >= DBL_MIN) {
             return;
         }
         double mass = start;
@@ -507,7 +508,8 @@ private:
     const Session session_;
     const Limits limits_;
     Pacer pacer_;
-    double min_stake_;
+    // The least of 1 and the stakes above 0.
+    double least_factor_;
     // The level being settled, by the numbers of its states.
     std::vector<Key> keys_;
     std::vector<Counted> masses_;
