@@ -258,8 +258,9 @@ private:
     }
 
     // Follows one state through its run of losses: where it ends, and at each
-    // spin where a win would lead.
-    void record_moves(const Key& from, double mark)
+    // spin where a win would lead. The state is a copy: numbering the states
+    // its wins reach may move the level's keys.
+    void record_moves(const Key from, double mark)
     {
         first_word_.push_back(words_size());
         const std::size_t end_word = words_.size();
