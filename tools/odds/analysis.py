@@ -8,7 +8,7 @@ from tools.odds.ceiling import NoCeiling, ceiling
 from tools.odds.estimator import RUNS
 from tools.odds.profile import profile
 from tools.odds.session import played, plays, start
-from tools.odds.solving import Refused, solve
+from tools.odds.solving import DEFAULT_MEMORY_LIMIT, Refused, solve
 from tools.odds.wilson import wilson_interval
 
 
@@ -41,6 +41,8 @@ class Options(NamedTuple):
     exact: bool
     state_limit: int
     seconds_per_game: float
+    memory_limit: int = DEFAULT_MEMORY_LIMIT
+    """Megabytes the exact solver may hold at once."""
 
 
 def analyse(settings, estimator, options, progress=None):
@@ -60,7 +62,9 @@ def analyse(settings, estimator, options, progress=None):
     began = time.perf_counter()
     try:
         found, failure = (
-            profile(solve(settings, options.state_limit, progress), settings, options.seconds_per_game),
+            profile(
+                solve(settings, options.state_limit, progress, options.memory_limit), settings, options.seconds_per_game
+            ),
             None,
         )
     except Refused as refusal:

@@ -15,12 +15,13 @@ from tools.files import replaced
 from tools.odds import formats
 from tools.odds.analysis import Options, analyse
 from tools.odds.estimator import quillan_estimator
-from tools.odds.fast import DEFAULT_FAST_STATE_LIMIT
+from tools.odds.fast import DEFAULT_FAST_STATE_LIMIT, DEFAULT_MEMORY_LIMIT
 from tools.odds.grid_report import grid_lines
 from tools.odds.repeated import TooWide, bankroll_play, session_steps, total
 from tools.odds.repeated_report import bankroll_lines, total_lines
 from tools.odds.report import report_lines
 from tools.odds.session import Settings
+from tools.odds.solving import state_limit
 from tools.odds.sweep import frontier, sweep
 from tools.odds.values import amounts, output_path, picture_path
 from tools.table import SECONDS_PER_GAME
@@ -108,6 +109,7 @@ def _run(arguments, load_estimator):
         not arguments.no_exact,
         arguments.state_limit,
         arguments.seconds_per_spin,
+        arguments.memory_limit,
     )
     if grid:
         produced = _grids(settings, base_units, arguments, options, rules)
@@ -349,10 +351,17 @@ def _parser():
     )
     parser.add_argument(
         "--state-limit",
-        type=positive_int,
+        type=state_limit,
         default=DEFAULT_FAST_STATE_LIMIT,
         metavar="N",
-        help="leave a candidate out when its session can reach more states (default %(default)s)",
+        help="leave a candidate out when solving it exactly could settle more states: its time (default %(default)s)",
+    )
+    parser.add_argument(
+        "--memory-limit",
+        type=positive_int,
+        default=DEFAULT_MEMORY_LIMIT,
+        metavar="MB",
+        help="leave a candidate out when solving it exactly could hold more megabytes at once (default %(default)s)",
     )
     return parser
 

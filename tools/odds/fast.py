@@ -35,19 +35,36 @@ from tools.odds.state_graph import TooManyStates
 
 UNIT_ROUNDOFF = Fraction(1, 2**53)
 
-DEFAULT_FAST_STATE_LIMIT = 50_000_000
-"""States the solver settles and holds: the states after a win over the whole run, the levels
-waiting above, each distinct end four times; about a minute of solving and 3.6 GB."""
+DEFAULT_FAST_STATE_LIMIT = 1_000_000_000
+"""States the solver settles over a whole run (each state after a win once, and once more
+each time a cyclic level's iteration passes on its probability again): its time, about two
+minutes at the default."""
 
-BYTES_PER_STATE = 80
-"""About the memory one counted state costs the solver, its containers' growth included
-(measured at the default limit)."""
+LARGEST_STATE_LIMIT = 2**64 - 1
+"""The most the solver counts to, of states or of bytes."""
+
+SECONDS_PER_STATE = 1.2e-7
+"""About the time the solver takes for a state settled (measured on chains of 10^8 states,
+one core)."""
+
+DEFAULT_MEMORY_LIMIT = 2000
+"""Megabytes the solver may hold at once: the level being settled, the levels waiting above
+and the ends found, each end and mark counted with what it costs until handed over."""
 
 LOSS = Fraction(19, 37)
 
 
 class NotSolved(Exception):
     """The fast solver does not apply to these settings (the reason is the message)."""
+
+
+class TooMuchMemory(Exception):
+    """The solver would hold more memory at once than it is allowed."""
+
+
+class EndlessCycle(Exception):
+    """A cyclic level whose probability leaves it too slowly to be settled within the states
+    allowed: its sessions circle among a few balances (the reason is the message)."""
 
 
 def gamma(rounds):
@@ -58,12 +75,14 @@ def gamma(rounds):
     return grown / (1 - grown)
 
 
-def fast_outcome(settings, state_limit=DEFAULT_FAST_STATE_LIMIT, progress=None):
+def fast_outcome(settings, state_limit=DEFAULT_FAST_STATE_LIMIT, progress=None, memory_limit=None):
     """The :class:`Outcome` of a session with ``settings`` in doubles, with its bound.
 
-    Raises TooManyStates when the solver would hold more than ``state_limit`` states at
-    once, and NotSolved where the fast solver does not apply: amounts too large to stay the
-    session's own doubles.
+    Raises TooManyStates when the solver would settle more than ``state_limit`` states,
+    TooMuchMemory when it would hold more than ``memory_limit`` bytes at once (None: no
+    limit), EndlessCycle when a cyclic level would not settle within the states allowed, and
+    NotSolved where the fast solver does not apply: amounts too large to stay the session's
+    own doubles.
     """
     try:
         from quillan_tools import odds_chain
@@ -72,9 +91,15 @@ def fast_outcome(settings, state_limit=DEFAULT_FAST_STATE_LIMIT, progress=None):
     settings = played(settings)
     limit = float("inf") if settings.table_limit is None else _as_double(settings.table_limit)
     amounts = [_as_double(amount) for amount in settings[:4]]
-    answer, refusal, reason = odds_chain.solve(*amounts, state_limit, progress, limit, settings.live)
+    if memory_limit is not None:
+        memory_limit = min(memory_limit, LARGEST_STATE_LIMIT)  # more than the solver could ever hold
+    answer, refusal, reason = odds_chain.solve(*amounts, state_limit, progress, limit, settings.live, memory_limit)
     if refusal == "states":
         raise TooManyStates(f"a session needs more than {state_limit} states")
+    if refusal == "memory":
+        raise TooMuchMemory(f"a session needs more than {memory_limit} bytes")
+    if refusal == "cycles":
+        raise EndlessCycle(reason)
     if refusal:
         raise NotSolved(reason)
     # The balance is an int exactly when the session only ever adds and subtracts ints to it.

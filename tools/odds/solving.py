@@ -1,22 +1,34 @@
 """Which solver a session's chain gets, and the chains none is given.
 
 The fast solver in doubles takes every chain whose amounts stay the session's own doubles,
-cyclic ones included, within its state limit; the fractions are used as well where a chain
-is small enough for them to finish in about a second, and instead of the doubles only where
-the amounts are too large for doubles and the chain small enough for them to finish in
-seconds. A chain whose bound on the states passes the limit is refused before any work.
+cyclic ones included, within its limits on time (the states it settles) and memory (what it
+holds at once); the fractions are used as well where a chain is small enough for them to
+finish in about a second, and instead of the doubles only where the amounts are too large for
+doubles and the chain small enough for them to finish in seconds. A chain whose bound passes
+either limit is refused before any work, with the value of the limit that would let it through.
 """
 
+import argparse
 import math
 from fractions import Fraction
+from typing import NamedTuple
 
+from tools.arguments import positive_int
 from tools.odds.exact import NeverEnds, exact_outcome, refuse_endless
-from tools.odds.fast import BYTES_PER_STATE, NotSolved, fast_outcome
+from tools.odds.fast import (
+    DEFAULT_MEMORY_LIMIT,
+    LARGEST_STATE_LIMIT,
+    SECONDS_PER_STATE,
+    EndlessCycle,
+    NotSolved,
+    TooMuchMemory,
+    fast_outcome,
+)
 from tools.odds.outcome import Refused
 from tools.odds.session import multiplier, played
 from tools.odds.state_graph import TooManyStates
 
-__all__ = ["NeverEnds", "Refused", "solve", "states_bound"]
+__all__ = ["DEFAULT_MEMORY_LIMIT", "ChainBound", "NeverEnds", "Refused", "chain_bound", "solve", "state_limit"]
 
 FRACTION_STATES = 1500
 """Chains with at most this many states after a win are solved in fractions as well: about a
@@ -26,26 +38,69 @@ FRACTION_FALLBACK_STATES = 200_000
 """The most states of a chain solved in fractions alone (amounts too large for doubles):
 a few seconds."""
 
+MEGABYTE = 10**6
 
-def solve(settings, state_limit, progress=None):
+
+def state_limit(text):
+    """``--state-limit``: a whole number above 0 that the solver can count to."""
+    value = positive_int(text)
+    if value > LARGEST_STATE_LIMIT:
+        raise argparse.ArgumentTypeError(f"{text!r} is more than the {LARGEST_STATE_LIMIT:,} states the solver counts")
+    return value
+
+
+def solve(settings, state_limit, progress=None, memory_limit=DEFAULT_MEMORY_LIMIT):
     """The :class:`Outcome` of the chain of ``settings``; raises Refused with one line for
-    the user when it will not be solved. ``progress(states)`` hears now and then how many
-    states have been settled."""
+    the user when it will not be solved. ``state_limit`` bounds the states settled (the
+    time), ``memory_limit`` the megabytes held at once. ``progress(states)`` hears now and
+    then how many states have been settled."""
     refuse_endless(settings)
-    bound = states_bound(settings)
-    if bound is not None and bound > state_limit:
-        raise Refused(f"a session could need up to {_cost(bound)}, over --state-limit {state_limit:,}")
+    bound = chain_bound(settings)
+    if bound is not None:
+        _refuse_over_limits(bound, state_limit, memory_limit)
     try:
-        outcome = fast_outcome(settings, state_limit, progress)
+        outcome = fast_outcome(settings, state_limit, progress, memory_limit * MEGABYTE)
     except NotSolved as refusal:
         return _in_fractions_alone(settings, refusal)
     except TooManyStates:
-        raise Refused(f"a session needs more states than --state-limit {state_limit:,} allows") from None
+        raise Refused(f"a session needs more than --state-limit {state_limit:,} states settled") from None
+    except TooMuchMemory:
+        raise Refused(f"a session needs more than --memory-limit {memory_limit:,} (MB) at once") from None
+    except EndlessCycle as refusal:
+        raise Refused(f"{refusal} (--state-limit {state_limit:,})") from None
     except MemoryError:
-        raise Refused(f"out of memory within --state-limit {state_limit:,}: lower it") from None
+        raise Refused(f"out of memory within --memory-limit {memory_limit:,} (MB): lower it") from None
     if outcome.states <= FRACTION_STATES:
         return exact_outcome(settings)
     return outcome
+
+
+def _refuse_over_limits(bound, state_limit, memory_limit):
+    """One line naming each limit the bound passes and the value that lets the chain through."""
+    needed_megabytes = math.ceil(bound.held / MEGABYTE)
+    passed, lifts = [], []
+    if bound.settled > state_limit:
+        passed.append(
+            f"settle up to {bound.settled:,} states (about {_duration(bound.settled * SECONDS_PER_STATE)}), "
+            f"over --state-limit {state_limit:,}"
+        )
+        lifts.append(f"--state-limit {bound.settled:,}")
+    if needed_megabytes > memory_limit:
+        passed.append(f"hold up to {_megabytes(bound.held)} at once, over --memory-limit {memory_limit:,} (MB)")
+        lifts.append(f"--memory-limit {needed_megabytes:,}")
+    if passed:
+        lift = " and ".join(lifts)
+        raise Refused(
+            f"a session could {' and '.join(passed)}: {lift} {'lets' if len(lifts) == 1 else 'let'} it through"
+        )
+
+
+def _duration(seconds):
+    if seconds < 100:
+        return f"{max(1, round(seconds))} s"
+    if seconds < 6000:
+        return f"{round(seconds / 60)} minutes"
+    return f"{seconds / 3600:,.0f} hours"
 
 
 def _in_fractions_alone(settings, refusal):
@@ -55,26 +110,36 @@ def _in_fractions_alone(settings, refusal):
         raise Refused(f"{refusal}, and in fractions it needs more than {FRACTION_FALLBACK_STATES:,} states") from None
 
 
-def _cost(states):
-    return f"{states:,} states (about {_megabytes(states * BYTES_PER_STATE)} of memory)"
-
-
 def _megabytes(size):
     if size >= 10**9:
         return f"{size / 10**9:,.1f} GB"
-    return f"{max(1, round(size / 10**6))} MB"
+    return f"{max(1, round(size / MEGABYTE))} MB"
 
 
-END_WEIGHT = 4
-"""An end costs the fast solver about four states' memory, and counts so (as it does there)."""
+class ChainBound(NamedTuple):
+    settled: int
+    """States the fast solver settles over the whole run, at most (its time), cycles aside."""
+    held: int
+    """Bytes it holds at once, at most, as it counts them."""
+
 
 LEVEL_DISCOVERY_STATES = 500_000
 """The most states of one level counted for the bound: well within a second."""
 
+STATE_BYTES = 208
+"""What a state of the level being settled costs the solver (its arrays at twice their use,
+as they grow, and the slots of its table), besides its moves."""
 
-def states_bound(settings):
-    """A bound, found within about a second, on what the fast solver would settle and hold
-    for ``settings`` (see :data:`tools.odds.fast.DEFAULT_FAST_STATE_LIMIT`), or None where
+MOVE_BYTES = 8
+"""What one recorded move costs, at twice its use."""
+
+WAITING_BYTES = 232
+"""What a mark (a level found, settled or waiting) and a distinct end cost, as the solver
+counts them: until handed to the interpreter."""
+
+
+def chain_bound(settings):
+    """The :class:`ChainBound` of ``settings``, found within about a second, or None where
     none is known (a base unit of 0 or less, amounts too large for the fast solver).
 
     After a win the balance is rounded to cents, so the marks of the levels lie on the cent
@@ -82,11 +147,12 @@ def states_bound(settings):
     is a whole number of cents and the start is on the cent grid: wins and losses then only
     move the balance by multiples of it). A level's moves depend on its balances only
     through the loss floor, so the level with the highest mark has the most states: that
-    many for each mark, counted by walking that level alone. Should it have too many to
-    count quickly, each of the C balances of a level's range at each of its K indices that
-    still play is taken as reached, twice (with and without a step back). The ends lie on
-    the runs of losses from those balances and indices, and past the goal on the grid; the
-    levels waiting are marks on it.
+    many for each mark are settled, counted by walking that level alone, and one level of
+    that size is held at a time. Should it have too many to count quickly, each of the C
+    balances of a level's range at each of its K indices that still play is taken as
+    reached, twice (with and without a step back). The ends lie on the runs of losses from
+    those balances and indices, and past the goal on the grid; the levels waiting are marks
+    on it. Each state records at most K + 2 moves.
     """
     settings = played(settings)
     base_unit, initial, goal, max_loss = (Fraction(amount) for amount in settings[:4])
@@ -97,7 +163,7 @@ def states_bound(settings):
     while floor + 18 * multiplier(indices) * base_unit < target and _within_limit(indices, settings):
         indices += 1
     if indices == 0:
-        return 1
+        return ChainBound(1, STATE_BYTES + 2 * MOVE_BYTES + 2 * WAITING_BYTES)
     grid = _grid(base_unit, initial, indices)
     marks = math.ceil(goal / grid)
     top_level = _top_level_states(settings, initial + (marks - 1) * grid)
@@ -109,7 +175,9 @@ def states_bound(settings):
     largest_payout = 36 * multiplier(indices - 1) * base_unit + Fraction(1, 100)
     beyond_goal = math.floor(largest_payout / grid) + 2
     ends = 2 * indices * (balances + 1) + beyond_goal
-    return marks * top_level + marks + beyond_goal + END_WEIGHT * ends
+    tied = ends if settings.table_limit is not None else 0
+    level = top_level * (STATE_BYTES + (indices + 2) * MOVE_BYTES)
+    return ChainBound(marks * top_level + beyond_goal, level + WAITING_BYTES * (marks + beyond_goal + ends + tied))
 
 
 def _top_level_states(settings, mark):

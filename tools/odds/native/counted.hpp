@@ -25,15 +25,20 @@ struct Counted {
     // rounds once more on top of the worse of the two histories.
     void add(const Counted& term) noexcept
     {
-        if (term.empty) {
-            return;
+        if (!term.empty) {
+            add(term.value, term.rounds);
         }
+    }
+
+    // Adds a term that is there, of `term_rounds` roundings.
+    void add(double term, std::uint64_t term_rounds) noexcept
+    {
         if (empty) {
-            *this = term;
+            *this = Counted{term, term_rounds, false};
             return;
         }
-        value += term.value;
-        rounds = std::max(rounds, term.rounds) + 1;
+        value += term;
+        rounds = std::max(rounds, term_rounds) + 1;
     }
 };
 

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <limits>
 
@@ -136,11 +137,24 @@ template <class Work> auto run_released(PyObject* progress, const Work& work)
     }
 }
 
-Ref solve_settings(const odds::Settings& settings, std::uint64_t state_limit, PyObject* progress)
+// How many more states a cycle would need, for its refusal.
+Ref cycle_refusal(const odds::EndlessCycle& cycle)
+{
+    if (!std::isfinite(cycle.needed())) {
+        return refusal("cycles", "its sessions circle among a few balances that no probability leaves");
+    }
+    char reason[160];
+    std::snprintf(reason, sizeof reason,
+                  "its sessions circle among a few balances: settling them would need about %.3g more states",
+                  cycle.needed());
+    return refusal("cycles", reason);
+}
+
+Ref solve_settings(const odds::Settings& settings, const odds::Limits& limits, PyObject* progress)
 {
     try {
         odds::Outcome outcome =
-            run_released(progress, [&](const odds::Tick& tick) { return odds::solve(settings, state_limit, tick); });
+            run_released(progress, [&](const odds::Tick& tick) { return odds::solve(settings, limits, tick); });
         return check(Py_BuildValue("(NOO)", outcome_dictionary(outcome).release(), Py_None, Py_None));
     } catch (const odds::Interrupted&) {
         support::throw_python_error();
@@ -148,20 +162,41 @@ Ref solve_settings(const odds::Settings& settings, std::uint64_t state_limit, Py
         return refusal("range", error.what());
     } catch (const odds::TooManyStates& error) {
         return refusal("states", error.what());
+    } catch (const odds::TooMuchMemory& error) {
+        return refusal("memory", error.what());
+    } catch (const odds::EndlessCycle& cycle) {
+        return cycle_refusal(cycle);
     }
 }
 
+// A limit given as an int: any from 0 to 2^64 - 1, None for none; OverflowError beyond.
+std::uint64_t limit_of(PyObject* value)
+{
+    if (value == Py_None) {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    if (PyLong_Check(value) == 0) {
+        support::raise(PyExc_TypeError, "a limit must be an int or None");
+    }
+    const unsigned long long limit = PyLong_AsUnsignedLongLong(value);
+    if (limit == static_cast<unsigned long long>(-1) && PyErr_Occurred() != nullptr) {
+        support::throw_python_error();
+    }
+    return limit;
+}
+
 // The settings every function takes, checked; `places` receive the arguments
-// between the amounts and the table limit, as `format` says.
+// between the amounts and the table limit, `last` one after the live switch
+// where `format` names one.
 template <class... Places>
 odds::Settings parse_settings(PyObject* arguments, PyObject* keywords, const char* format, const char** names,
-                              Places*... places)
+                              PyObject** last, Places*... places)
 {
     odds::Settings settings{};
     int live = 0;
     if (PyArg_ParseTupleAndKeywords(arguments, keywords, format, const_cast<char**>(names), &settings.base_unit,
                                     &settings.initial_balance, &settings.goal, &settings.max_loss, places...,
-                                    &settings.table_limit, &live) == 0) {
+                                    &settings.table_limit, &live, last) == 0) {
         support::throw_python_error();
     }
     settings.live = live != 0;
@@ -176,16 +211,17 @@ odds::Settings parse_settings(PyObject* arguments, PyObject* keywords, const cha
 
 Ref solve_call(PyObject* arguments, PyObject* keywords)
 {
-    static const char* names[] = {"base_unit", "initial_balance", "goal", "max_loss", "state_limit",
-                                  "progress",  "table_limit",     "live", nullptr};
-    unsigned long long state_limit = 0;
+    static const char* names[] = {"base_unit", "initial_balance", "goal", "max_loss",     "state_limit",
+                                  "progress",  "table_limit",     "live", "memory_limit", nullptr};
+    PyObject* state_limit = nullptr;
     PyObject* progress = Py_None;
+    PyObject* memory_limit = Py_None;
     const odds::Settings settings =
-        parse_settings(arguments, keywords, "ddddK|Odp:solve", names, &state_limit, &progress);
+        parse_settings(arguments, keywords, "ddddO|OdpO:solve", names, &memory_limit, &state_limit, &progress);
     if (progress != Py_None && PyCallable_Check(progress) == 0) {
         support::raise(PyExc_TypeError, "progress must be callable or None");
     }
-    return solve_settings(settings, state_limit, progress);
+    return solve_settings(settings, odds::Limits{limit_of(state_limit), limit_of(memory_limit)}, progress);
 }
 
 Ref level_states_call(PyObject* arguments, PyObject* keywords)
@@ -195,7 +231,7 @@ Ref level_states_call(PyObject* arguments, PyObject* keywords)
     double mark = 0.0;
     unsigned long long state_limit = 0;
     const odds::Settings settings =
-        parse_settings(arguments, keywords, "dddddK|dp:level_states", names, &mark, &state_limit);
+        parse_settings(arguments, keywords, "dddddK|dp:level_states", names, nullptr, &mark, &state_limit);
     try {
         const std::uint64_t states = run_released(
             Py_None, [&](const odds::Tick& tick) { return odds::level_states(settings, mark, state_limit, tick); });
@@ -222,8 +258,10 @@ int prepare_module(PyObject* /*module*/)
 PyMethodDef methods[] = {
     {"solve", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(boundary<solve_call>)),
      METH_VARARGS | METH_KEYWORDS,
-     "solve(base_unit, initial_balance, goal, max_loss, state_limit, progress=None, table_limit=inf, live=False)\n"
-     "-> (outcome, None, None) or (None, kind, reason)"},
+     "solve(base_unit, initial_balance, goal, max_loss, state_limit, progress=None, table_limit=inf, live=False,\n"
+     "      memory_limit=None)\n"
+     "-> (outcome, None, None) or (None, kind, reason), kind one of 'range', 'states', 'memory', 'cycles';\n"
+     "state_limit bounds the states settled (None: no bound), memory_limit the bytes held at once"},
     {"level_states", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(boundary<level_states_call>)),
      METH_VARARGS | METH_KEYWORDS,
      "level_states(base_unit, initial_balance, goal, max_loss, mark, state_limit, table_limit=inf, live=False)\n"

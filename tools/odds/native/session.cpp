@@ -1,7 +1,5 @@
 #include "session.hpp"
 
-#include "strategy/rounding.hpp"
-
 #include <cmath>
 
 namespace odds {
@@ -57,17 +55,6 @@ Session::Session(const Settings& settings) : target_(settings.initial_balance + 
         multiplier = following;
         following = next;
     }
-}
-
-double Session::after_loss(double balance, std::uint32_t index) const noexcept
-{
-    const double taken = balance - stakes_[index];
-    return live_ ? strategy::round_to_cents(taken) : taken;
-}
-
-double Session::after_win(double balance, std::uint32_t index) const noexcept
-{
-    return strategy::round_to_cents(after_loss(balance, index) + payouts_[index]);
 }
 
 } // namespace odds

@@ -4,6 +4,8 @@
 // live rules also the stake and the balance after each deduction).
 #pragma once
 
+#include "strategy/rounding.hpp"
+
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -35,7 +37,8 @@ public:
 
     [[nodiscard]] bool plays(double balance, std::uint32_t index) const noexcept
     {
-        return index < playing_indices_ && affords_below_target(balance, index);
+        // Every playing index has its guard.
+        return index < playing_indices_ && balance >= guards_[index] && balance < target_;
     }
     // Whether the table limit, and nothing else, stops a session there.
     [[nodiscard]] bool tied(double balance, std::uint32_t index) const noexcept
@@ -44,8 +47,16 @@ public:
     }
     // What a spin at `index` takes off the balance.
     [[nodiscard]] double stake(std::uint32_t index) const noexcept { return stakes_[index]; }
-    [[nodiscard]] double after_loss(double balance, std::uint32_t index) const noexcept;
-    [[nodiscard]] double after_win(double balance, std::uint32_t index) const noexcept;
+    [[nodiscard]] double after_loss(double balance, std::uint32_t index) const noexcept
+    {
+        const double taken = balance - stakes_[index];
+        return live_ ? strategy::round_to_cents(taken) : taken;
+    }
+    // From the balance the stake left: the payout added, then the whole rounded.
+    [[nodiscard]] double after_win_from(double taken, std::uint32_t index) const noexcept
+    {
+        return strategy::round_to_cents(taken + payouts_[index]);
+    }
     [[nodiscard]] double target() const noexcept { return target_; }
     // So many losses in a row end a session from any state.
     [[nodiscard]] std::uint32_t playing_indices() const noexcept { return playing_indices_; }

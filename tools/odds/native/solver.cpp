@@ -2,12 +2,14 @@
 
 #include "state_table.hpp"
 
+#include "support/compiler.hpp"
+
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
-#include <deque>
 #include <limits>
-#include <map>
+#include <type_traits>
 
 namespace odds {
 
@@ -25,39 +27,17 @@ const double negligible_share = std::ldexp(1.0, -80);
 // product would leave the normal doubles.
 const double negligible_mass = DBL_MIN * std::ldexp(1.0, 64);
 
-// Follows one state after a win (or the level's entry) through its run of
-// losses: at each spin the visitor hears of the stake and of where a win
-// would lead, and at the end of the run of the balance it stops at.
-template <class Visitor> void walk(const Session& session, const Key& from, double mark, Visitor& visitor)
-{
-    double balance = from.balance;
-    std::uint32_t index = from.index;
-    bool stepped_back = from.stepped_back != 0;
-    while (session.plays(balance, index)) {
-        visitor.spin(index);
-        const double won = session.after_win(balance, index);
-        if (won > mark) {
-            visitor.win_above(won);
-        } else if (stepped_back || index <= 1) {
-            visitor.win_within(Key{won, 0, 0});
-        } else {
-            visitor.win_within(Key{won, index - 1, 1});
-        }
-        visitor.lose();
-        balance = session.after_loss(balance, index);
-        ++index;
-        stepped_back = false;
-    }
-    visitor.end(balance, session.tied(balance, index));
-}
+// A level's moves are recorded once, when it is discovered, as words: for
+// each state the end of its run of losses, then one word per spin of the run
+// for where a win leads. A word with the flag leads to a level above (a
+// waiting mark's number), one without to a state of this level; an end word
+// with the flag has the number of the same end among the tied ones last.
+constexpr std::uint32_t flag = std::uint32_t{1} << 31;
 
-struct Node {
-    Key key;
-    // Ordered pass: wins within the level still to arrive. Iteration: 1 while
-    // the state waits in the work list.
-    std::uint32_t waiting = 0;
-    Counted mass;
-};
+// What an end costs until it has been handed to the interpreter as a tuple.
+constexpr std::uint64_t bytes_per_end = 200;
+// How often what is held is measured: every so many states, marks or ends made.
+constexpr std::uint64_t made_between_checks = 4096;
 
 // Calls the caller's tick about every tenth of a second.
 class Pacer {
@@ -84,156 +64,240 @@ private:
     std::uint64_t steps_ = 0;
 };
 
+// Balances numbered once each, with the probability gathered at each.
+class Tally {
+public:
+    std::uint32_t number_of(double balance)
+    {
+        const auto fresh = static_cast<std::uint32_t>(entries_.size());
+        const std::uint32_t number = table_.find_or_add(balance, fresh);
+        if (number == fresh) [[unlikely]] {
+            add(balance);
+        }
+        return number;
+    }
+
+    Counted& operator[](std::uint32_t number) noexcept { return entries_[number].probability; }
+    [[nodiscard]] const End& entry(std::uint32_t number) const noexcept { return entries_[number]; }
+    [[nodiscard]] std::size_t size() const noexcept { return entries_.size(); }
+
+    // The balances that gathered any probability, ascending.
+    std::vector<End> in_order() &&
+    {
+        std::vector<End> ends;
+        ends.reserve(entries_.size());
+        for (const End& end : entries_) {
+            if (!end.probability.empty) {
+                ends.push_back(end);
+            }
+        }
+        entries_ = std::vector<End>{};
+        std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.balance < b.balance; });
+        return ends;
+    }
+
+private:
+    SUPPORT_NOINLINE void add(double balance)
+    {
+        if (entries_.size() == flag - 1) {
+            throw TooManyStates("more balances than the solver numbers");
+        }
+        entries_.push_back(End{balance, Counted{}});
+    }
+
+    std::vector<End> entries_;
+    Numbering<double> table_;
+};
+
 class Solver {
 public:
-    Solver(const Settings& settings, std::uint64_t state_limit, const Tick& tick)
-        : session_(settings), state_limit_(state_limit), pacer_(tick)
+    Solver(const Settings& settings, const Limits& limits, const Tick& tick)
+        : session_(settings), limits_(limits), pacer_(tick)
     {
-        add_pending(settings.initial_balance, Counted{1.0, 0, false});
+        least_factor_ = 1.0;
+        for (std::uint32_t index = 0; index < session_.playing_indices(); ++index) {
+            if (session_.stake(index) > 0.0) {
+                least_factor_ = std::min(least_factor_, session_.stake(index));
+            }
+        }
+        marks_[add_mark(settings.initial_balance)].add(Counted{1.0, 0, false});
     }
 
     std::uint64_t level_states(double mark)
     {
         discover(mark);
-        return nodes_.size();
+        return keys_.size();
     }
 
     Outcome run()
     {
         // Every move to a higher mark goes up, so a level's entry has all its
         // probability once the levels below it are settled.
-        while (!pending_.empty()) {
-            const auto lowest = pending_.begin();
-            const double mark = lowest->first;
-            const Counted entry = lowest->second;
-            pending_.erase(lowest);
+        while (!waiting_marks_.empty()) {
+            std::pop_heap(waiting_marks_.begin(), waiting_marks_.end(), std::greater<>{});
+            const double mark = waiting_marks_.back().first;
+            const Counted entry = marks_[waiting_marks_.back().second];
+            waiting_marks_.pop_back();
+            // A mark found within a cyclic level that its iteration never
+            // passed probability to is no level at all.
+            if (entry.empty) {
+                continue;
+            }
             discover(mark);
-            settle(mark, entry);
+            settle(entry);
             ++outcome_.levels;
         }
         return finish();
     }
 
 private:
-    struct Discoverer {
-        Solver& solver;
-        void spin(std::uint32_t /*index*/) noexcept {}
-        void win_above(double /*balance*/) noexcept {}
-        void win_within(const Key& key)
-        {
-            const std::uint32_t number = solver.number_of(key);
-            ++solver.nodes_[number].waiting;
-        }
-        void lose() noexcept {}
-        void end(double /*balance*/, bool /*tied*/) noexcept {}
-    };
-
-    struct Spreader {
-        Solver& solver;
-        Counted mass;
-        bool iterating = false;
-        Counted spins;
-        Counted staked;
-
-        void spin(std::uint32_t index)
-        {
-            spins.add(mass);
-            staked.add(solver.watch_.scaled(mass, solver.session_.stake(index), 0));
-        }
-        void win_above(double balance) { solver.add_pending(balance, solver.watch_.scaled(mass, win_chance, 1)); }
-        void win_within(const Key& key)
-        {
-            const std::uint32_t number = solver.number_of(key);
-            Node& node = solver.nodes_[number];
-            node.mass.add(solver.watch_.scaled(mass, win_chance, 1));
-            if (iterating) {
-                solver.queue_if_worth(number);
-            } else if (--node.waiting == 0) {
-                solver.ready_.push_back(number);
-            }
-        }
-        void lose() { mass = solver.watch_.scaled(mass, loss_chance, 1); }
-        void end(double balance, bool tied)
-        {
-            const double at = balance == 0.0 ? 0.0 : balance;
-            solver.add_end(solver.ends_, at, mass);
-            if (tied) {
-                solver.add_end(solver.tied_ends_, at, mass);
-            }
-        }
-    };
-
-    // The states settled over the whole run (each level's are held only
-    // while it is settled, so this bounds the time as well), the levels
-    // waiting above and the distinct ends: everything the solver holds. An
-    // end costs about four states' memory by the time it has been handed to
-    // the interpreter as a tuple, so it counts four times.
-    void check_held() const
+    std::uint32_t add_mark(double mark)
     {
-        constexpr std::uint64_t end_weight = 4;
-        if (outcome_.states + pending_.size() + end_weight * (ends_.size() + tied_ends_.size()) > state_limit_) {
-            throw TooManyStates("a session needs more states than the limit");
-        }
-    }
-
-    void add_pending(double mark, const Counted& mass)
-    {
-        const auto [at, added] = pending_.try_emplace(mark);
-        at->second.add(mass);
-        if (added) {
-            check_held();
-        }
-    }
-
-    void add_end(std::map<double, Counted>& ends, double balance, const Counted& mass)
-    {
-        const auto [at, added] = ends.try_emplace(balance);
-        at->second.add(mass);
-        if (added) {
-            check_held();
-        }
-    }
-
-    std::uint32_t number_of(const Key& key)
-    {
-        const auto fresh = static_cast<std::uint32_t>(nodes_.size());
-        const std::uint32_t number =
-            table_.find_or_add(key, fresh, [this](std::uint32_t i) -> const Key& { return nodes_[i].key; });
-        if (number == fresh) {
-            // A level's states are numbered in 32 bits.
-            if (fresh == std::numeric_limits<std::uint32_t>::max()) {
-                throw TooManyStates("a session needs more states than the limit");
-            }
-            nodes_.push_back(Node{key, 0, Counted{}});
-            ++outcome_.states;
-            check_held();
+        const std::size_t known = marks_.size();
+        const std::uint32_t number = marks_.number_of(mark);
+        if (number == known) {
+            waiting_marks_.emplace_back(mark, number);
+            std::push_heap(waiting_marks_.begin(), waiting_marks_.end(), std::greater<>{});
+            made();
         }
         return number;
     }
 
-    // Numbers every state after a win within the level and counts the wins
-    // that lead into each.
+    std::uint32_t add_end(Tally& ends, double balance)
+    {
+        const std::size_t known = ends.size();
+        // 0.0 and -0.0 are one end: adding 0.0 makes both 0.0.
+        const std::uint32_t number = ends.number_of(balance + 0.0);
+        if (number == known) {
+            made();
+        }
+        return number;
+    }
+
+    std::uint32_t number_of(const Key& key)
+    {
+        const auto fresh = static_cast<std::uint32_t>(keys_.size());
+        const std::uint32_t number = table_.find_or_add(key, fresh);
+        if (number == fresh) [[unlikely]] {
+            add_state(key);
+        }
+        return number;
+    }
+
+    SUPPORT_NOINLINE void add_state(const Key& key)
+    {
+        // A level's states are numbered in 31 bits.
+        if (keys_.size() == flag - 1) {
+            throw TooMuchMemory("a level has more states than the solver numbers");
+        }
+        keys_.push_back(key);
+        waiting_.push_back(0);
+        ++outcome_.states;
+        count_settled();
+        made();
+    }
+
+    // A state settled once more: the states allowed bound the time.
+    void count_settled()
+    {
+        if (++settled_ > limits_.states) {
+            throw TooManyStates("a session needs more states than the limit");
+        }
+    }
+
+    void made()
+    {
+        if (++made_ % made_between_checks == 0) {
+            check_held();
+        }
+    }
+
+    // What the solver holds now, measured on its containers.
+    [[nodiscard]] std::uint64_t held() const noexcept
+    {
+        const auto bytes = [](const auto& vector) {
+            return std::uint64_t{vector.capacity()} * sizeof(typename std::decay_t<decltype(vector)>::value_type);
+        };
+        return bytes(keys_) + bytes(masses_) + bytes(waiting_) + bytes(first_word_) + bytes(words_) + bytes(ready_) +
+               bytes(work_) + table_.bytes() + bytes(waiting_marks_) +
+               bytes_per_end * (marks_.size() + ends_.size() + tied_ends_.size());
+    }
+
+    void check_held() const
+    {
+        if (held() > limits_.bytes) {
+            throw TooMuchMemory("a session needs more memory than the limit");
+        }
+    }
+
+    // Numbers every state after a win within the level, counts the wins that
+    // lead into each and records its moves.
     void discover(double mark)
     {
-        nodes_.clear();
+        keys_.clear();
+        waiting_.clear();
+        first_word_.clear();
+        words_.clear();
         table_.clear();
+        check_held();
         number_of(Key{mark, 0, 0});
-        Discoverer discoverer{*this};
-        for (std::size_t i = 0; i < nodes_.size(); ++i) {
-            const Key key = nodes_[i].key;
-            walk(session_, key, mark, discoverer);
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            record_moves(keys_[i], mark);
             pacer_.step(outcome_.states);
+        }
+        first_word_.push_back(words_size());
+        masses_.assign(keys_.size(), Counted{});
+    }
+
+    [[nodiscard]] std::uint32_t words_size() const
+    {
+        if (words_.size() >= flag) {
+            throw TooMuchMemory("a level has more moves than the solver numbers");
+        }
+        return static_cast<std::uint32_t>(words_.size());
+    }
+
+    // Follows one state through its run of losses: where it ends, and at each
+    // spin where a win would lead. The state is a copy: numbering the states
+    // its wins reach may move the level's keys.
+    void record_moves(const Key from, double mark)
+    {
+        first_word_.push_back(words_size());
+        const std::size_t end_word = words_.size();
+        words_.push_back(0);
+        double balance = from.balance;
+        std::uint32_t index = from.index;
+        bool stepped_back = from.stepped_back != 0;
+        while (session_.plays(balance, index)) {
+            const double taken = session_.after_loss(balance, index);
+            const double won = session_.after_win_from(taken, index);
+            if (won > mark) {
+                words_.push_back(flag | add_mark(won));
+            } else {
+                const std::uint32_t number =
+                    number_of(stepped_back || index <= 1 ? Key{won, 0, 0} : Key{won, index - 1, 1});
+                ++waiting_[number];
+                words_.push_back(number);
+            }
+            balance = taken;
+            ++index;
+            stepped_back = false;
+        }
+        const bool tied = session_.tied(balance, index);
+        words_[end_word] = add_end(ends_, balance) | (tied ? flag : 0);
+        if (tied) {
+            words_.push_back(add_end(tied_ends_, balance));
         }
     }
 
     // Spreads the level's probability in an order where each state comes
     // after every state that can win into it; where rounding closes a cycle,
     // no such order exists and the rest is iterated.
-    void settle(double mark, const Counted& entry)
+    void settle(const Counted& entry)
     {
-        nodes_[0].mass = entry;
+        masses_[0] = entry;
         ready_.clear();
-        if (nodes_[0].waiting == 0) {
+        if (waiting_[0] == 0) {
             ready_.push_back(0);
         }
         std::size_t settled = 0;
@@ -241,58 +305,194 @@ private:
             const std::uint32_t number = ready_.back();
             ready_.pop_back();
             ++settled;
-            spread(number, mark, false);
+            spread<false>(number);
         }
-        if (settled != nodes_.size()) {
-            iterate(mark, entry.value);
+        if (settled != keys_.size()) {
+            iterate(entry.value);
         }
     }
 
     // Passes on the probability of each state holding any, again whenever
     // more arrives, until what is left is negligible; that rest is counted
     // as unsettled for the error bound.
-    void iterate(double mark, double entry)
+    void iterate(double entry)
     {
         threshold_ = std::max(entry * negligible_share, negligible_mass);
         work_.clear();
-        for (std::uint32_t number = 0; number < nodes_.size(); ++number) {
-            nodes_[number].waiting = 0;
+        work_head_ = 0;
+        for (std::uint32_t number = 0; number < keys_.size(); ++number) {
+            waiting_[number] = 0;
             queue_if_worth(number);
         }
-        while (!work_.empty()) {
-            const std::uint32_t number = work_.front();
-            work_.pop_front();
-            nodes_[number].waiting = 0;
-            spread(number, mark, true);
+        CycleWatch watch(*this);
+        while (work_head_ != work_.size()) {
+            const std::uint32_t number = work_[work_head_++];
+            if (work_head_ == work_.size()) {
+                work_.clear();
+                work_head_ = 0;
+            } else if (work_head_ > work_.size() / 2 && work_head_ >= made_between_checks) {
+                work_.erase(work_.begin(), work_.begin() + static_cast<std::ptrdiff_t>(work_head_));
+                work_head_ = 0;
+            }
+            waiting_[number] = 0;
+            spread<true>(number);
+            watch.step();
         }
-        for (Node& node : nodes_) {
-            outcome_.unsettled.add(node.mass);
+        for (const Counted& mass : masses_) {
+            outcome_.unsettled.add(mass);
         }
+    }
+
+    // Gives up on a cyclic level whose probability leaves it too slowly to
+    // settle within the states allowed: measured over rounds of passes, the
+    // share that stays predicts how many more are needed.
+    class CycleWatch {
+    public:
+        explicit CycleWatch(Solver& solver)
+            : solver_(solver), period_(std::max<std::uint64_t>(16 * solver.keys_.size(), 65536)),
+              left_(solver.level_mass())
+        {}
+
+        void step()
+        {
+            solver_.count_settled();
+            if (++passes_ % period_ != 0) {
+                return;
+            }
+            const double before = left_;
+            left_ = solver_.level_mass();
+            const double allowed = static_cast<double>(solver_.limits_.states - solver_.settled_);
+            // Each period keeps `left / before` of what it started with; the
+            // iteration ends about when the whole level holds no more than
+            // one state's threshold.
+            const double kept = left_ / before;
+            double needed = std::numeric_limits<double>::infinity();
+            if (kept < 1.0) {
+                const double periods = std::log(solver_.threshold_ / left_) / std::log(kept);
+                needed = std::max(periods, 0.0) * static_cast<double>(period_);
+            }
+            if (needed > allowed) {
+                throw EndlessCycle("a session circles among a few balances", needed);
+            }
+        }
+
+    private:
+        Solver& solver_;
+        const std::uint64_t period_;
+        std::uint64_t passes_ = 0;
+        double left_;
+    };
+
+    [[nodiscard]] double level_mass() const noexcept
+    {
+        double total = 0.0;
+        for (const Counted& mass : masses_) {
+            total += mass.value;
+        }
+        return total;
     }
 
     void queue_if_worth(std::uint32_t number)
     {
-        Node& node = nodes_[number];
-        if (node.waiting == 0 && !node.mass.empty && node.mass.value > threshold_) {
-            node.waiting = 1;
+        const Counted& mass = masses_[number];
+        if (waiting_[number] == 0 && !mass.empty && mass.value > threshold_) {
+            waiting_[number] = 1;
             work_.push_back(number);
         }
     }
 
-    void spread(std::uint32_t number, double mark, bool iterating)
+    // Passes a state's probability along its recorded moves: spin by spin
+    // the stake, where a win leads, then on to the next loss; last the end.
+    // Along a run the count of roundings follows from the spin's place: the
+    // j-th spin's probability has been through 2j products more than the
+    // state's own, and each sum takes one more than its latest term.
+    template <bool Iterating> void spread(std::uint32_t number)
     {
-        Spreader spreader{*this, nodes_[number].mass, iterating, Counted{}, Counted{}};
-        nodes_[number].mass = Counted{};
-        walk(session_, nodes_[number].key, mark, spreader);
-        outcome_.spins.add(spreader.spins);
-        outcome_.staked.add(spreader.staked);
+        const Counted start = masses_[number];
+        masses_[number] = Counted{};
+        const std::uint32_t* word = words_.data() + first_word_[number];
+        const std::uint32_t* last = words_.data() + first_word_[number + 1];
+        const std::uint32_t end_word = *word++;
+        const std::uint32_t tied_word = (end_word & flag) != 0 ? *--last : 0;
+        const auto spins = static_cast<std::uint32_t>(last - word);
+        if (start.empty) {
+            pass_nothing<Iterating>(word, spins);
+            return;
+        }
+        const std::uint32_t first_index = keys_[number].index;
+        const std::uint64_t rounds = start.rounds;
+        double mass = start.value;
+        double spins_sum = 0.0;
+        double staked_sum = 0.0;
+        double last_win = 0.0;
+        for (std::uint32_t j = 0; j < spins; ++j) {
+            spins_sum += mass;
+            staked_sum += mass * session_.stake(first_index + j);
+            last_win = mass * win_chance;
+            const std::uint64_t won_rounds = rounds + 2 * std::uint64_t{j} + 2;
+            const std::uint32_t to = word[j];
+            if ((to & flag) != 0) {
+                marks_[to & ~flag].add(last_win, won_rounds);
+            } else {
+                masses_[to].add(last_win, won_rounds);
+                after_arrival<Iterating>(to);
+            }
+            mass *= loss_chance;
+        }
+        ends_[end_word & ~flag].add(mass, rounds + 2 * std::uint64_t{spins});
+        if ((end_word & flag) != 0) {
+            tied_ends_[tied_word].add(mass, rounds + 2 * std::uint64_t{spins});
+        }
+        if (spins != 0) {
+            const bool one = spins == 1;
+            outcome_.spins.add(spins_sum, rounds + (one ? 0 : 2 * std::uint64_t{spins} - 1));
+            outcome_.staked.add(staked_sum, rounds + (one ? 1 : 2 * std::uint64_t{spins}));
+            watch_underflow(start.value, last_win, first_index, spins);
+        }
         pacer_.step(outcome_.states);
+    }
+
+    // A state reached by no probability passes none on, but its wins still arrive.
+    template <bool Iterating> void pass_nothing(const std::uint32_t* word, std::uint32_t spins)
+    {
+        for (std::uint32_t j = 0; j < spins; ++j) {
+            if ((word[j] & flag) == 0) {
+                after_arrival<Iterating>(word[j]);
+            }
+        }
+    }
+
+    template <bool Iterating> void after_arrival(std::uint32_t to)
+    {
+        if constexpr (Iterating) {
+            queue_if_worth(to);
+        } else if (--waiting_[to] == 0) {
+            ready_.push_back(to);
+        }
+    }
+
+    // Whether a product along the run left the normal doubles. The
+    // probabilities only fall along a run and rounding keeps their order, so
+    // the last win's is the least of them, and no product of the run is below
+    // it times the least factor; only where that is below the normal doubles
+    // are the products checked one by one.
+    void watch_underflow(double start, double last_win, std::uint32_t first_index, std::uint32_t spins)
+    {
+        if (last_win * least_factor_ >= DBL_MIN) {
+            return;
+        }
+        double mass = start;
+        for (std::uint32_t j = 0; j < spins; ++j) {
+            watch_.scaled(Counted{mass, 0, false}, session_.stake(first_index + j), 0);
+            watch_.scaled(Counted{mass, 0, false}, win_chance, 1);
+            mass = watch_.scaled(Counted{mass, 0, false}, loss_chance, 1).value;
+        }
     }
 
     Outcome finish()
     {
-        outcome_.ends = ends_in_order(ends_);
-        outcome_.tied_ends = ends_in_order(tied_ends_);
+        outcome_.ends = std::move(ends_).in_order();
+        outcome_.tied_ends = std::move(tied_ends_).in_order();
         for (const End& end : outcome_.ends) {
             (end.balance >= session_.target() ? outcome_.goal : outcome_.below).add(end.probability);
             outcome_.final_balance.add(watch_.scaled(end.probability, end.balance, 0));
@@ -306,45 +506,44 @@ private:
         return std::move(outcome_);
     }
 
-    std::vector<End> ends_in_order(std::map<double, Counted>& ends)
-    {
-        std::vector<End> in_order;
-        in_order.reserve(ends.size());
-        while (!ends.empty()) {
-            const auto first = ends.begin();
-            in_order.push_back(End{first->first, first->second});
-            ends.erase(first);
-            pacer_.step(outcome_.states);
-        }
-        return in_order;
-    }
-
     const Session session_;
-    const std::uint64_t state_limit_;
+    const Limits limits_;
     Pacer pacer_;
-    std::deque<Node> nodes_;
-    StateTable table_;
+    // The least of 1 and the stakes above 0.
+    double least_factor_;
+    // The level being settled, by the numbers of its states.
+    std::vector<Key> keys_;
+    std::vector<Counted> masses_;
+    std::vector<std::uint32_t> waiting_; // ordered pass: wins still to arrive; iteration: 1 while queued
+    std::vector<std::uint32_t> first_word_;
+    std::vector<std::uint32_t> words_;
+    Numbering<Key> table_;
     std::vector<std::uint32_t> ready_;
-    std::deque<std::uint32_t> work_;
+    std::vector<std::uint32_t> work_;
+    std::size_t work_head_ = 0;
     double threshold_ = 0.0;
-    std::map<double, Counted> pending_; // entries of the levels above, by mark
-    std::map<double, Counted> ends_;
-    std::map<double, Counted> tied_ends_;
+    // The levels' entries by mark, and the marks still waiting, lowest first.
+    Tally marks_;
+    std::vector<std::pair<double, std::uint32_t>> waiting_marks_;
+    Tally ends_;
+    Tally tied_ends_;
+    std::uint64_t made_ = 0;
+    std::uint64_t settled_ = 0;
     UnderflowWatch watch_;
     Outcome outcome_;
 };
 
 } // namespace
 
-Outcome solve(const Settings& settings, std::uint64_t state_limit, const Tick& tick)
+Outcome solve(const Settings& settings, const Limits& limits, const Tick& tick)
 {
-    return Solver(settings, state_limit, tick).run();
+    return Solver(settings, limits, tick).run();
 }
 
 std::uint64_t level_states(const Settings& settings, double mark, std::uint64_t state_limit, const Tick& tick)
 {
     try {
-        return Solver(settings, state_limit, tick).level_states(mark);
+        return Solver(settings, Limits{state_limit}, tick).level_states(mark);
     } catch (const TooManyStates&) {
         return state_limit + 1;
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -36,10 +37,38 @@ struct Outcome {
     bool underflowed = false;
 };
 
-// More states would be settled or held than the caller allows.
+// What a solve may take: the states it settles over the whole run (each
+// settling of a state once more in a cyclic level counts as one: this is its
+// time) and the memory it holds at once (the level being settled, the levels
+// waiting above and the ends found so far).
+struct Limits {
+    std::uint64_t states = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t bytes = std::numeric_limits<std::uint64_t>::max();
+};
+
+// More states would be settled than the caller allows.
 class TooManyStates : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// More memory would be held at once than the caller allows.
+class TooMuchMemory : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A cyclic level whose probability leaves it too slowly to be settled within
+// the states allowed: its sessions circle among a few balances.
+class EndlessCycle : public std::runtime_error {
+public:
+    EndlessCycle(const char* what, double needed) : std::runtime_error(what), needed_(needed) {}
+    // The states settled that the level would still need, by the rate its
+    // probability left it so far (infinite when none left).
+    [[nodiscard]] double needed() const noexcept { return needed_; }
+
+private:
+    double needed_;
 };
 
 // Thrown by the caller's `tick` to stop the work.
@@ -49,7 +78,7 @@ class Interrupted : public std::exception {};
 // states settled so far; it may throw to stop the solve.
 using Tick = std::function<void(std::uint64_t)>;
 
-Outcome solve(const Settings& settings, std::uint64_t state_limit, const Tick& tick);
+Outcome solve(const Settings& settings, const Limits& limits, const Tick& tick);
 
 // The states after a win of the one level entered at `mark`; more than
 // `state_limit` when there would be more.

@@ -1,7 +1,9 @@
-// The states of one level of the chain, each numbered once: open addressing
-// over the numbers, keyed by the state each number stands for. Emptying it
-// for the next level costs nothing, however large it grew.
+// Numbers for the states of one level of the chain, or for balances, each
+// numbered once: open addressing, each slot holding its key beside the
+// number. Emptying it for the next level costs nothing, however large it grew.
 #pragma once
+
+#include "support/compiler.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,11 +21,35 @@ struct Key {
     friend bool operator==(const Key&, const Key&) = default;
 };
 
-class StateTable {
-public:
-    StateTable() : slots_(initial_capacity) {}
+namespace hashing {
 
-    // Starts a new level: every slot of an older one reads as empty.
+// 0.0 and -0.0 are one balance: adding 0.0 makes both 0.0.
+inline std::uint64_t bits_of(double balance) noexcept
+{
+    const double positive_zero = balance + 0.0;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &positive_zero, sizeof bits);
+    return bits;
+}
+
+// Multiplied by an odd constant, every bit of the key reaches the product's
+// high bits, which pick the slot.
+inline std::uint64_t hash(double balance) noexcept { return bits_of(balance) * 0x9E3779B97F4A7C15ULL; }
+
+// The index and the step back go into the exponent's bits, which the
+// balances of one level share.
+inline std::uint64_t hash(const Key& key) noexcept
+{
+    return (bits_of(key.balance) ^ (std::uint64_t{key.index} << 1 | key.stepped_back) << 53) * 0x9E3779B97F4A7C15ULL;
+}
+
+} // namespace hashing
+
+template <class K> class Numbering {
+public:
+    Numbering() : slots_(initial_capacity) {}
+
+    // Starts again: every slot taken so far reads as empty.
     void clear() noexcept
     {
         if (++generation_ == 0) {
@@ -33,66 +59,66 @@ public:
         size_ = 0;
     }
 
-    // The number of `key` among `keys`, or `fresh` after recording it as that
-    // number; `keys(i)` gives the key of number i.
-    template <class Keys> std::uint32_t find_or_add(const Key& key, std::uint32_t fresh, const Keys& keys)
+    // The number of `key`, or `fresh` after recording it as that number.
+    std::uint32_t find_or_add(const K& key, std::uint32_t fresh)
     {
-        if (2 * (size_ + 1) > slots_.size()) {
-            grow(keys);
+        if (size_ == grow_at_) [[unlikely]] {
+            grow();
         }
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = hash(key) & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = slot_of(key);; at = (at + 1) & mask_) {
             Slot& slot = slots_[at];
             if (slot.generation != generation_) {
-                slot = Slot{fresh, generation_};
+                slot = Slot{key, fresh, generation_};
                 ++size_;
                 return fresh;
             }
-            if (keys(slot.number) == key) {
+            if (slot.key == key) {
                 return slot.number;
             }
         }
     }
 
+    [[nodiscard]] std::uint64_t bytes() const noexcept { return std::uint64_t{slots_.size()} * sizeof(Slot); }
+
 private:
     struct Slot {
+        K key{};
         std::uint32_t number = 0;
         std::uint32_t generation = 0;
     };
 
-    static constexpr std::size_t initial_capacity = 1024;
+    static constexpr unsigned initial_capacity_bits = 10;
+    static constexpr std::size_t initial_capacity = std::size_t{1} << initial_capacity_bits;
 
-    static std::size_t hash(const Key& key) noexcept
+    [[nodiscard]] std::size_t slot_of(const K& key) const noexcept
     {
-        // 0.0 and -0.0 are one balance.
-        const double balance = key.balance == 0.0 ? 0.0 : key.balance;
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &balance, sizeof bits);
-        bits ^= (std::uint64_t{key.index} << 1 | key.stepped_back) * 0x9E3779B97F4A7C15ULL;
-        bits ^= bits >> 29;
-        bits *= 0xBF58476D1CE4E5B9ULL;
-        bits ^= bits >> 32;
-        return static_cast<std::size_t>(bits);
+        return static_cast<std::size_t>(hashing::hash(key) >> (64 - capacity_bits_));
     }
 
-    template <class Keys> void grow(const Keys& keys)
+    SUPPORT_NOINLINE void grow()
     {
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
-        const std::size_t mask = slots_.size() - 1;
+        mask_ = slots_.size() - 1;
+        grow_at_ = slots_.size() / 2;
+        ++capacity_bits_;
         for (const Slot& slot : old) {
             if (slot.generation != generation_) {
                 continue;
             }
-            std::size_t at = hash(keys(slot.number)) & mask;
+            std::size_t at = slot_of(slot.key);
             while (slots_[at].generation == generation_) {
-                at = (at + 1) & mask;
+                at = (at + 1) & mask_;
             }
             slots_[at] = slot;
         }
     }
 
     std::vector<Slot> slots_;
+    // At most half the slots are taken, so that a probe ends soon.
+    std::size_t mask_ = initial_capacity - 1;
+    std::size_t grow_at_ = initial_capacity / 2;
+    unsigned capacity_bits_ = initial_capacity_bits;
     std::uint32_t generation_ = 1;
     std::size_t size_ = 0;
 };
