@@ -2,6 +2,8 @@
 // placed and settled.
 #include "strategy/builtins.hpp"
 #include "strategy/session/state.hpp"
+#include "support/comparison.hpp"
+#include "support/error.hpp"
 #include "support/iteration.hpp"
 
 #include <utility>

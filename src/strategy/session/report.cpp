@@ -2,6 +2,7 @@
 // and the end of the session: the outcome, the record and the e-mail report.
 #include "host_interface/live_graph.hpp"
 #include "strategy/session/state.hpp"
+#include "support/comparison.hpp"
 #include "support/lists.hpp"
 
 namespace strategy::live {

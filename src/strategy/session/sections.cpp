@@ -1,5 +1,6 @@
 // The two halves of the wheel that the count chooses between.
 #include "strategy/session/state.hpp"
+#include "support/comparison.hpp"
 #include "support/lists.hpp"
 
 #include <array>

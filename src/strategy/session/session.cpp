@@ -3,6 +3,8 @@
 #include "strategy/builtins.hpp"
 #include "strategy/session/refusal.hpp"
 #include "strategy/session/state.hpp"
+#include "support/comparison.hpp"
+#include "support/error.hpp"
 #include "support/lists.hpp"
 
 namespace strategy::live {

@@ -9,7 +9,6 @@
 #include "strategy/session/session.hpp"
 #include "strategy/stop_rule.hpp"
 #include "support/call.hpp"
-#include "support/comparison.hpp"
 #include "support/interned.hpp"
 #include "support/loaded_module.hpp"
 #include "support/module_names.hpp"
