@@ -23,7 +23,7 @@ constexpr support::Import imports[] = {
 PyMethodDef* const functions[] = {
     &method_definition<frame, read_data_from_file>,
     &method_definition<frame, process_quillan>,
-    &method_definition<frame, session>,
+    &method_definition<frame, live::session>,
     &method_definition<frame, simulator>,
     &method_definition<frame, estimate>,
     &method_definition<frame, search>,

@@ -1,17 +1,13 @@
-#include "strategy/session/sections.hpp"
-
+// The two halves of the wheel that the count chooses between.
+#include "strategy/session/state.hpp"
 #include "support/comparison.hpp"
 #include "support/lists.hpp"
-#include "support/numbers.hpp"
 
 #include <array>
 
 namespace strategy::live {
 
 namespace {
-
-using support::Borrowed;
-using support::Ref;
 
 // In wheel order, starting after the zero.
 constexpr std::array<long, 18> first_numbers{32, 15, 19, 4, 21, 2, 25, 17, 34, 6, 27, 13, 36, 11, 30, 8, 23, 10};
@@ -28,23 +24,23 @@ Ref list_of(const std::array<long, 18>& numbers)
 
 } // namespace
 
-Sections make_sections() { return {list_of(first_numbers), list_of(second_numbers)}; }
+LiveSession::Sections::Sections() : first_(list_of(first_numbers)), second_(list_of(second_numbers)) {}
 
-int counted(const Sections& sections, Borrowed number)
+int LiveSession::Sections::counted(Borrowed number) const
 {
-    if (support::contains(sections.first, number)) {
+    if (support::contains(first_, number)) {
         return 1;
     }
-    if (support::contains(sections.second, number)) {
+    if (support::contains(second_, number)) {
         return -1;
     }
     return 0;
 }
 
-bool is_won(const Sections& sections, Borrowed result, int section_nb)
+bool LiveSession::Sections::is_won(Borrowed result, int section_nb) const
 {
-    return (support::contains(sections.first, result) && section_nb == 1) ||
-           (support::contains(sections.second, result) && section_nb == 2);
+    return (support::contains(first_, result) && section_nb == 1) ||
+           (support::contains(second_, result) && section_nb == 2);
 }
 
 } // namespace strategy::live

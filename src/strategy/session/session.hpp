@@ -1,11 +1,15 @@
-// One live session of the strategy on a table that the host operates.
+// One live session of the strategy on a table that the host operates: the
+// module function the host calls, and the arguments it passes.
 #pragma once
 
 #include "support/function.hpp"
 
-namespace strategy {
+namespace strategy::live {
 
-struct SessionParameters {
+// The host's values as the call passed them; the call keeps them alive.
+// `number` is the spin count every scan reads, 0 for the one in the host's
+// settings form.
+struct Arguments {
     support::Borrowed casino;
     support::Borrowed table;
     support::Borrowed currency;
@@ -21,8 +25,8 @@ struct SessionParameters {
                                             "max_loss", "number", "to_addr",  "version",   "liveStats"};
 };
 
-support::Ref session_body(const support::LoadedModule& module, const SessionParameters& arguments);
+support::Ref session_body(const support::LoadedModule& module, const Arguments& arguments);
 
-inline constexpr support::FunctionDefinition<SessionParameters> session{"Quillan_Strategy", &session_body};
+inline constexpr support::FunctionDefinition<Arguments> session{"Quillan_Strategy", &session_body};
 
-} // namespace strategy
+} // namespace strategy::live
