@@ -79,7 +79,7 @@ def test_a_left_out_candidate_says_why_under_its_own_heading(capsys):
     arguments = ("--initial-balance", "100", "--goal", "50", "--max-loss", "100", "--base-units", "0.01", "1")
     lines = output(capsys, *arguments, "--no-estimate", "--state-limit", "5000", "--chips", "0.01").splitlines()
     heading = next(i for i, line in enumerate(lines) if line.startswith("Base unit 0.01 "))
-    assert lines[heading].startswith("Base unit 0.01 is left out of the exact figures: a session could need up to")
+    assert lines[heading].startswith("Base unit 0.01 is left out of the exact figures: a session could settle up to")
     assert lines[heading + 1].startswith("  Stake after 0, 1, 2 … losses in a row: 0.18, 0.36,")
 
 
