@@ -159,6 +159,11 @@ def longest_stay(chain):
     session ends or leaves the chain, from any state it reaches, and the
     balance of that state; None when none passes LONGEST."""
     balances, runs, higher = chain
+    # Every run ends the session or leaves the chain with a chance of at least
+    # LOSS ** its length, after fewer than 1 / WIN spins on average.
+    longest = max((len(run) for by_index in runs for run in by_index), default=0)
+    if 1 / WIN / LOSS**longest <= LONGEST:
+        return None
     states = _States(runs, higher)
     spins = _expected_spins(states)
     worst = max(range(len(spins)), key=spins.__getitem__)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -166,10 +167,28 @@ std::vector<double> expected_spins(States& states)
     return expected;
 }
 
+// Each run of a state ends the session or leaves the chain with a chance of
+// at least loss^length, after fewer than 1 / win spins: the stay is at most
+// (1 / win) / loss^length for the longest run. Where that is within the
+// line, nothing need be solved.
+bool is_surely_short(const ChainShape& chain)
+{
+    std::size_t longest = 0;
+    for (const auto& runs : chain.runs) {
+        for (const auto& run : runs) {
+            longest = std::max(longest, run.size());
+        }
+    }
+    return 1 / win / std::pow(loss, static_cast<double>(longest)) <= longest_spins;
+}
+
 } // namespace
 
-Stay longest_stay(const ChainShape& chain)
+std::optional<Stay> stay_too_long(const ChainShape& chain)
 {
+    if (is_surely_short(chain)) {
+        return std::nullopt;
+    }
     States states(chain);
     const std::vector<double> spins = expected_spins(states);
     std::size_t worst = 0;
@@ -178,7 +197,10 @@ Stay longest_stay(const ChainShape& chain)
             worst = state;
         }
     }
-    return {states.state(worst)[0], spins[worst]};
+    if (!(spins[worst] > longest_spins)) {
+        return std::nullopt;
+    }
+    return Stay{states.state(worst)[0], spins[worst]};
 }
 
 void refuse_session_that_cannot_end(const Ending& ending, const EndingRefusals& refusals)

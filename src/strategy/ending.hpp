@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -64,8 +65,8 @@ struct Stay {
 };
 
 // The highest expected spins before the session ends or leaves the chain,
-// from any state it reaches from the start.
-[[nodiscard]] Stay longest_stay(const ChainShape& chain);
+// from any state it reaches from the start, where it passes longest_spins.
+[[nodiscard]] std::optional<Stay> stay_too_long(const ChainShape& chain);
 
 template <class A, MoneyRules rules> class EndingChain {
 public:
@@ -240,13 +241,12 @@ template <class A, MoneyRules rules>
             ending = {EndingKind::no_bounds};
             return;
         }
-        const Stay stay = longest_stay(chain.shape());
-        if (stay.spins > longest_spins) {
-            const auto& balance = chain.kept(stay.balance);
+        if (const std::optional<Stay> stay = stay_too_long(chain.shape())) {
+            const auto& balance = chain.kept(stay->balance);
             if constexpr (is_native<A>) {
-                ending = {EndingKind::too_long, A::to_object(balance), stay.spins};
+                ending = {EndingKind::too_long, A::to_object(balance), stay->spins};
             } else {
-                ending = {EndingKind::too_long, balance, stay.spins};
+                ending = {EndingKind::too_long, balance, stay->spins};
             }
         }
     });
