@@ -29,9 +29,9 @@ Settings the arithmetic cannot take are left for the session to fail on.
 import math
 
 KEPT = 8
-"""The most balances held as states of the chain. A balance that wins round
-back keeps to its start and the cents beside it: never more than 4 of them
-before the deep wins that move it, in thousands of random settings."""
+"""The most balances held as states of the chain; a win leaving any other
+leaves the chain. More raise the figure slowly (1e-14 on 1000.0: 3.4e9
+spins with 8, 8.2e9 with 64) at many times the cost."""
 
 DEEPEST = 80
 """The deepest index followed. A session whose balance a win puts back, and

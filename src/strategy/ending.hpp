@@ -35,9 +35,8 @@ namespace strategy {
 // in cents, and keeps the balance in cents.
 enum class MoneyRules { simulated, live };
 
-// A balance that wins round back keeps to its start and the cents beside it:
-// never more than 4 of them before the deep wins that move it, in thousands
-// of random settings.
+// More raise the figure slowly (1e-14 on 1000.0: 3.4e9 spins with 8, 8.2e9
+// with 64) at many times the cost.
 inline constexpr std::size_t balances_kept = 8;
 // A session whose balance a win puts back, and which nothing ends on the way,
 // takes about 8e13 spins on average to climb this far from a reset; reaching
