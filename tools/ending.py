@@ -65,14 +65,7 @@ def never_ends(base_unit, initial_balance, goal, max_loss, live=False):
     if found is None:
         return None
     balance, spins = found
-    return f"from a balance of {balance} its sessions would last {spins_text(spins)} on average"
-
-
-def spins_text(spins):
-    """ "about 2.4e+12 spins", or for ever where the chain is never left."""
-    if math.isinf(spins):
-        return "for ever"
-    return f"about {spins:.2g} spins"
+    return f"from a balance of {balance} its sessions would last about {spins:.2g} spins on average"
 
 
 class _Session:
@@ -226,7 +219,8 @@ class _States:
 def _expected_spins(states):
     """The expected spins from each state, by eliminating the states deepest
     index first: each pivot is its chance of leaving plus its moves to others,
-    so no term is a difference and a tiny chance of ending keeps its digits."""
+    so no term is a difference and a tiny chance of ending keeps its digits.
+    No pivot is 0: a state's chance of leaving is at least LOSS ** DEEPEST."""
     count = len(states.order)
     spins = list(states.spins)
     leaving = list(states.leaving)
@@ -245,8 +239,6 @@ def _expected_spins(states):
         into[state].discard(state)
         pivot = leaving[state] + sum(out.values())
         eliminated.append((state, pivot, spins[state], out))
-        if pivot == 0:
-            continue
         for before in into[state]:
             share = moves[before].pop(state) / pivot
             spins[before] += share * spins[state]
@@ -254,10 +246,7 @@ def _expected_spins(states):
             for other, chance in out.items():
                 moves[before][other] = moves[before].get(other, 0.0) + share * chance
                 into[other].add(before)
-    # A state never left is endless, and so is every state that may reach it.
-    expected = [math.inf if pivot == 0 else 0.0 for _, pivot, _, _ in sorted(eliminated)]
+    expected = [0.0] * count
     for state, pivot, own, out in reversed(eliminated):
-        if pivot == 0:
-            continue
         expected[state] = (own + sum(chance * expected[other] for other, chance in out.items())) / pivot
     return expected

@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <map>
 #include <numeric>
 #include <set>
@@ -102,7 +101,8 @@ struct Eliminated {
 
 // The expected spins from each state, by eliminating the states deepest index
 // first: each pivot is its chance of leaving plus its moves to others, so no
-// term is a difference and a tiny chance of ending keeps its digits.
+// term is a difference and a tiny chance of ending keeps its digits. No pivot
+// is 0: a state's chance of leaving is at least loss^deepest_index.
 std::vector<double> expected_spins(States& states)
 {
     const std::size_t count = states.size();
@@ -131,9 +131,6 @@ std::vector<double> expected_spins(States& states)
             pivot += chance;
         }
         eliminated.push_back({state, pivot, states.spins[state], out});
-        if (pivot == 0) {
-            continue;
-        }
         for (const std::size_t before : into[state]) {
             auto& before_moves = states.moves[before];
             const auto to_state = before_moves.find(state);
@@ -147,17 +144,8 @@ std::vector<double> expected_spins(States& states)
             }
         }
     }
-    // A state never left is endless, and so is every state that may reach it.
     std::vector<double> expected(count, 0.0);
-    for (const Eliminated& done : eliminated) {
-        if (done.pivot == 0) {
-            expected[done.state] = std::numeric_limits<double>::infinity();
-        }
-    }
     for (auto done = eliminated.rbegin(); done != eliminated.rend(); ++done) {
-        if (done->pivot == 0) {
-            continue;
-        }
         double sum = done->spins;
         for (const auto& [other, chance] : done->moves) {
             sum += chance * expected[other];
@@ -213,12 +201,8 @@ void refuse_session_that_cannot_end(const Ending& ending, const EndingRefusals& 
     case EndingKind::no_bounds:
         support::raise(PyExc_ValueError, "%s", refusals.no_bounds);
     case EndingKind::too_long: {
-        std::array<char, 48> spins{};
-        if (std::isinf(ending.spins)) {
-            std::snprintf(spins.data(), spins.size(), "for ever");
-        } else {
-            std::snprintf(spins.data(), spins.size(), "about %.2g spins", ending.spins);
-        }
+        std::array<char, 32> spins{};
+        std::snprintf(spins.data(), spins.size(), "%.2g", ending.spins);
         support::raise(PyExc_ValueError, refusals.too_long, ending.balance.get(), spins.data());
     }
     }

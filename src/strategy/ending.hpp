@@ -60,7 +60,7 @@ struct ChainShape {
 // The longest expected stay in the chain, from any state the session reaches.
 struct Stay {
     std::size_t balance; // position among the kept balances
-    double spins;        // infinite where the chain is never left
+    double spins;
 };
 
 // The highest expected spins before the session ends or leaves the chain,
@@ -253,7 +253,7 @@ template <class A, MoneyRules rules>
 }
 
 // The texts a caller refuses with. too_long has a %S for the balance and a %s
-// for the spins ("about 3.4e+09 spins", or "for ever").
+// for the expected spins ("3.4e+09").
 struct EndingRefusals {
     const char* no_stake;
     const char* no_bounds;
