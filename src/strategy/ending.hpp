@@ -1,27 +1,30 @@
-// Whether a session can end at all. It ends when its balance reaches the goal
-// or its next stake could no longer be lost above the loss floor; with a base
-// unit small enough, no stake and no win changes the balance once it is
-// rounded to cents, and it would play on forever.
+// Whether a session would end in a time anyone could wait for. It ends when
+// its balance reaches the goal or its next stake could no longer be lost
+// above the loss floor. With a base unit small enough, a win rounds the
+// balance back to the cent it left: the balance keeps to a few values, and
+// the session ends only once the progression climbs far enough for a run of
+// losses to reach the floor or for a win to move the balance, which may take
+// longer than anyone could wait.
 //
-// The walk follows the progression from every balance the session can be at,
-// for every multiplier up to the one at last_index: each run of losses from
-// one multiplier to a later one, then a win. A walk that fails the session's
-// own guard shows it can end; one that meets more than balances_kept
-// balances shows its balance moves, and it is left to play. Otherwise every
-// balance it can reach is among the few kept, none of them an end, until the
-// multiplier passes the one at last_index, which takes 31 losses more than
-// wins since the progression last reset: in practice a run of 31 losses in a
-// row, which a fair single-zero wheel gives about once in two billion spins.
-//
-// Every amount is computed with the session's own operations, operands and
-// order, so the verdict holds for the numbers as given; tools/ending.py is
-// the same walk in plain Python.
+// The chain follows the session from its start, in its own arithmetic and
+// order: every run of losses from every index, from every balance a win
+// leaves, while there are at most balances_kept of them. Those balances, with
+// the index, the win count and the high-water mark, are the states of a small
+// Markov chain; a win leaving another balance leaves it. The expected number
+// of spins before a session ends or leaves the chain is solved exactly from
+// each state it reaches, and settings whose longest passes longest_spins are
+// refused. It is a lower bound on a session's length, as leaving the chain
+// does not end a session; where the balance moves freely the chain is left at
+// once and the session plays. tools/ending.py is the same rule in plain Python.
 #pragma once
 
 #include "strategy/arithmetic.hpp"
 #include "support/pending_error.hpp"
 
+#include <cmath>
 #include <cstddef>
+#include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,20 +35,45 @@ namespace strategy {
 // in cents, and keeps the balance in cents.
 enum class MoneyRules { simulated, live };
 
-enum class Ending { possible, no_stake, stake_too_small };
-
-inline constexpr std::size_t last_index = 30;
-// The balances a stuck session keeps to are its start and its neighbours a
-// cent away: never more than 4 in thousands of random settings.
+// More raise the figure slowly (1e-14 on 1000.0: 3.4e9 spins with 8, 8.2e9
+// with 64) at many times the cost.
 inline constexpr std::size_t balances_kept = 8;
+// A session whose balance a win puts back, and which nothing ends on the way,
+// takes about 8e13 spins on average to climb this far from a reset; reaching
+// it leaves the chain, which keeps the figure a lower bound.
+inline constexpr std::size_t deepest_index = 80;
+// Over a decade of play at a table, and days for an estimate's 10000
+// simulated sessions.
+inline constexpr double longest_spins = 1e7;
 
-template <class A, MoneyRules rules> class EndingWalk {
+// What a win at each spin of a run of losses leaves: the position of a kept
+// balance, or no_balance where it leaves the chain.
+inline constexpr std::size_t no_balance = static_cast<std::size_t>(-1);
+
+struct ChainShape {
+    // [kept balance][first index of the run][spin of the run]
+    std::vector<std::vector<std::vector<std::size_t>>> runs;
+    // [a][b]: whether kept balance a is above kept balance b.
+    std::vector<std::vector<bool>> higher;
+};
+
+// The longest expected stay in the chain, from any state the session reaches.
+struct Stay {
+    std::size_t balance; // position among the kept balances
+    double spins;
+};
+
+// The highest expected spins before the session ends or leaves the chain,
+// from any state it reaches from the start, where it passes longest_spins.
+[[nodiscard]] std::optional<Stay> stay_too_long(const ChainShape& chain);
+
+template <class A, MoneyRules rules> class EndingChain {
 public:
     using Money = typename A::Money;
     using Multiplier = typename A::Multiplier;
 
-    EndingWalk(const A& arithmetic, Money base_unit, const Money& initial_balance, const Money& goal,
-               const Money& max_loss)
+    EndingChain(const A& arithmetic, Money base_unit, const Money& initial_balance, const Money& goal,
+                const Money& max_loss)
         : arithmetic_(arithmetic), base_unit_(std::move(base_unit)), fibonacci_{A::multiplier(1), A::multiplier(2)}
     {
         if constexpr (rules == MoneyRules::live) {
@@ -62,18 +90,35 @@ public:
         }
     }
 
-    // Whether the balance keeps to a few values, none of them an end.
-    [[nodiscard]] bool is_confined()
+    // A floor of minus infinity and a goal's balance of infinity: no balance fails the guard.
+    [[nodiscard]] bool has_no_bounds() const
     {
+        if constexpr (std::is_same_v<A, ObjectArithmetic>) {
+            return A::equal(floor_, support::make_float(-HUGE_VAL)) && A::equal(top_, support::make_float(HUGE_VAL));
+        } else if constexpr (std::is_same_v<Money, double>) {
+            return floor_ == -HUGE_VAL && top_ == HUGE_VAL;
+        } else {
+            return false;
+        }
+    }
+
+    // The runs from every balance kept, the list growing as wins leave new ones.
+    [[nodiscard]] ChainShape shape()
+    {
+        ChainShape chain;
         for (std::size_t reached = 0; reached < kept_.size(); ++reached) {
-            for (std::size_t first = 0; first <= last_index; ++first) {
-                if (!runs_stay(kept_[reached], first)) {
-                    return false;
-                }
+            chain.runs.push_back(runs_from(Money(kept_[reached])));
+        }
+        chain.higher.assign(kept_.size(), std::vector<bool>(kept_.size(), false));
+        for (std::size_t a = 0; a < kept_.size(); ++a) {
+            for (std::size_t b = 0; b < kept_.size(); ++b) {
+                chain.higher[a][b] = a != b && A::above(kept_[a], kept_[b]);
             }
         }
-        return true;
+        return chain;
     }
+
+    [[nodiscard]] const Money& kept(std::size_t position) const { return kept_[position]; }
 
 private:
     // For one multiplier: the lowest balance that may play it (the guard),
@@ -84,26 +129,29 @@ private:
         Money payout;
     };
 
-    // Whether each run of losses from the multiplier at `first`, and the win
-    // after it, leaves the balance among the kept; new ones are kept while
-    // there is room. The balance is a copy: keeping may move the kept ones.
-    bool runs_stay(Money balance, std::size_t first)
+    // For each index a run may start at, what a win at each of its spins
+    // leaves; a run stops where the guard fails or at deepest_index, and an
+    // index the guard fails at from the start ends the list.
+    std::vector<std::vector<std::size_t>> runs_from(const Money& balance)
     {
-        for (std::size_t index = first; index <= last_index; ++index) {
-            const Step& step = step_at(index);
-            if (!(A::at_least(balance, step.lowest) && A::below(balance, top_))) {
-                return false;
-            }
-            balance = take(balance, step.stake);
-            Money won = arithmetic_.round_cents(A::add_in_place(balance, step.payout));
-            if (!is_kept(won)) {
-                if (kept_.size() == balances_kept) {
-                    return false;
+        std::vector<std::vector<std::size_t>> runs;
+        for (std::size_t first = 0; first < deepest_index; ++first) {
+            std::vector<std::size_t> run;
+            Money playing = balance;
+            for (std::size_t index = first; index < deepest_index; ++index) {
+                const Step& step = step_at(index);
+                if (!(A::at_least(playing, step.lowest) && A::below(playing, top_))) {
+                    break;
                 }
-                kept_.push_back(std::move(won));
+                playing = take(playing, step.stake);
+                run.push_back(position_of(arithmetic_.round_cents(A::add_in_place(playing, step.payout))));
             }
+            if (run.empty()) {
+                break;
+            }
+            runs.push_back(std::move(run));
         }
-        return true;
+        return runs;
     }
 
     [[nodiscard]] Money take(const Money& balance, const Money& stake) const
@@ -115,17 +163,22 @@ private:
         }
     }
 
-    [[nodiscard]] bool is_kept(const Money& balance) const
+    // Kept while there is room.
+    std::size_t position_of(Money balance)
     {
-        for (const Money& kept : kept_) {
-            if (A::equal(balance, kept)) {
-                return true;
+        for (std::size_t position = 0; position < kept_.size(); ++position) {
+            if (A::equal(balance, kept_[position])) {
+                return position;
             }
         }
-        return false;
+        if (kept_.size() == balances_kept) {
+            return no_balance;
+        }
+        kept_.push_back(std::move(balance));
+        return kept_.size() - 1;
     }
 
-    // Worked out when first needed, in order: the first walk needs them one by one.
+    // Worked out when first needed, in order: the runs need them one by one.
     const Step& step_at(std::size_t index)
     {
         if (index == steps_.size()) {
@@ -160,33 +213,54 @@ private:
     std::vector<Money> kept_;
 };
 
-// Whether a session with these amounts, under these rules, can end.
+enum class EndingKind { possible, no_stake, no_bounds, too_long };
+
+struct Ending {
+    EndingKind kind = EndingKind::possible;
+    support::Ref balance{}; // too_long: the balance of the longest stay
+    double spins = 0;       // too_long: its expected spins
+};
+
+// Whether a session with these amounts, under these rules, would end.
 template <class A, MoneyRules rules>
 [[nodiscard]] Ending ending_of(const A& arithmetic, typename A::Money base_unit,
                                const typename A::Money& initial_balance, const typename A::Money& goal,
                                const typename A::Money& max_loss)
 {
     if (A::is_zero(base_unit)) {
-        return Ending::no_stake;
+        return {EndingKind::no_stake};
     }
     // An error that the session would meet on its own (a type it cannot take,
     // a value out of range) is cleared: the session is left to raise it where
     // it first uses the amounts.
-    Ending ending = Ending::possible;
+    Ending ending;
     support::suppressing({PyExc_TypeError, PyExc_ValueError, PyExc_ArithmeticError}, [&] {
-        EndingWalk<A, rules> walk(arithmetic, std::move(base_unit), initial_balance, goal, max_loss);
-        ending = walk.is_confined() ? Ending::stake_too_small : Ending::possible;
+        EndingChain<A, rules> chain(arithmetic, std::move(base_unit), initial_balance, goal, max_loss);
+        if (chain.has_no_bounds()) {
+            ending = {EndingKind::no_bounds};
+            return;
+        }
+        if (const std::optional<Stay> stay = stay_too_long(chain.shape())) {
+            const auto& balance = chain.kept(stay->balance);
+            if constexpr (is_native<A>) {
+                ending = {EndingKind::too_long, A::to_object(balance), stay->spins};
+            } else {
+                ending = {EndingKind::too_long, balance, stay->spins};
+            }
+        }
     });
     return ending;
 }
 
-// The texts a caller refuses with; stake_too_small has a %d for last_index.
+// The texts a caller refuses with. too_long has a %S for the balance and a %s
+// for the expected spins ("3.4e+09").
 struct EndingRefusals {
     const char* no_stake;
-    const char* stake_too_small;
+    const char* no_bounds;
+    const char* too_long;
 };
 
-// ValueError with the caller's text when the session cannot end.
-void refuse_session_that_cannot_end(Ending ending, const EndingRefusals& refusals);
+// ValueError with the caller's text when the session would not end.
+void refuse_session_that_cannot_end(const Ending& ending, const EndingRefusals& refusals);
 
 } // namespace strategy

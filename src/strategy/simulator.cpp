@@ -128,8 +128,9 @@ private:
 
 constexpr EndingRefusals refusals{
     "base_unit must not be 0: with no stake the simulated session never ends",
-    "base_unit is too small: its stakes and wins keep the balance where it is unless more than %d losses come "
-    "in a row, so the simulated session never ends",
+    "goal and max_loss leave nothing to stop it: the simulated session never ends",
+    "base_unit is too small: from a balance of %S its sessions would last about %s spins on average, so the simulated "
+    "session never ends in practice",
 };
 
 // What the sessions of one set of arguments share: the arguments as given,

@@ -101,17 +101,18 @@ def played(simulator, module, monkeypatch, settings, spins):
         return OutOfSpins, len(drawn)
 
 
-@pytest.mark.parametrize("settings, ends", ending_cases.SETTINGS)
-def test_only_a_session_that_cannot_end_is_refused_before_any_spin(quillan, monkeypatch, settings, ends):
+@pytest.mark.parametrize("settings, ends", ending_cases.rows(live=False))
+def test_only_a_session_that_would_not_end_is_refused_before_any_spin(quillan, monkeypatch, settings, ends):
     from tools import reference
 
-    assert (ending.never_ends(*settings) is None) == ends
+    reason = ending.never_ends(*settings)
+    assert (reason is None) == ends
     spins = [random.Random(7).randrange(37) for _ in range(300)]
     if ends:
         expected = played(reference.Quillan_Simulator, reference, monkeypatch, settings, spins)
         assert played(quillan.Quillan_Simulator, quillan, monkeypatch, settings, spins) == expected
         return
-    message = "^base_unit is too small: its stakes and wins keep the balance where it is unless more than 30 losses"
+    message = f"^{re.escape(f'base_unit is too small: {reason}, so the simulated session never ends in practice')}$"
     for call in (quillan.Quillan_Simulator, lambda *money: quillan.Quillan_Percentage(*money, "player", True)):
         with pytest.raises(ValueError, match=message):
             played(call, quillan, monkeypatch, settings, [])  # a draw would end it with OutOfSpins instead
@@ -315,7 +316,9 @@ def test_logged_numbers_see_the_operations_of_the_plain_python_formulas(quillan,
     assert (answer, log) == (expected, expected_log)
 
 
-@pytest.mark.parametrize("settings", [ending_cases.NEVER_END[i] for i in (0, 4, 5, 7)])
+@pytest.mark.parametrize(
+    "settings", [ending_cases.NEVER_END[i] for i in (0, 4, 5, 7)] + ending_cases.NEVER_END_SIMULATED[:1]
+)
 def test_a_refusal_sees_the_guard_then_the_operations_of_the_plain_rule(quillan, monkeypatch, settings):
     from tools import reference
 

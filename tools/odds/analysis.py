@@ -3,6 +3,7 @@
 import time
 from typing import NamedTuple
 
+from tools.ending import never_ends
 from tools.odds.candidates import ineligibility
 from tools.odds.ceiling import NoCeiling, ceiling
 from tools.odds.estimator import RUNS
@@ -50,6 +51,12 @@ def analyse(settings, estimator, options, progress=None):
     reason = ineligibility(settings)
     if reason:
         return Candidate(settings.base_unit, reason, 0.0 if options.estimate else None, None, False, None, None, 0.0)
+    # Neither the estimate nor the solver would come back from a session that does not end.
+    endless = never_ends(*settings[:4], live=settings.live)
+    if endless:
+        return Candidate(
+            settings.base_unit, None, None, None, True, None, f"its sessions would not end: {endless}", 0.0
+        )
     estimate = interval = None
     if options.estimate:
         estimate = estimator.percentage(*settings[:4])

@@ -13,8 +13,9 @@ using support::str;
 
 constexpr EndingRefusals refusals{
     "base_unit must not be 0: with no stake the session would never end",
-    "base_unit is too small: its stakes and wins keep the balance where it is unless more than %d losses come "
-    "in a row, so the session would never end",
+    "goal and max_loss leave nothing to stop the session: it would never end",
+    "base_unit is too small: from a balance of %S its sessions would last about %s spins on average, so the session "
+    "would never end in practice",
 };
 
 // A root window that shows nothing itself but keeps the box above the host.

@@ -11,9 +11,10 @@ namespace strategy::live {
 // Tells the user in a message box, then ends the process at once with status 0.
 void refuse_table(const LoadedModule& module);
 
-// Settings with which the session could never end: no stake, or stakes and
-// wins too small to move the balance in cents. Refused before the form data
-// or the table is touched.
+// Settings with which the session would not end: no stake, no goal and no
+// loss limit, or stakes and wins too small to move the balance in cents for
+// longer than anyone could wait. Refused before the form data or the table
+// is touched, so without the table's limit for one number.
 void refuse_session_that_cannot_end(const LoadedModule& module, const Call& call);
 
 } // namespace strategy::live
