@@ -200,7 +200,10 @@ def test_a_failed_plot_leaves_no_file(stub, capsys, tmp_path, monkeypatch):
         (["--base-units", "one"], "argument --base-units: 'one' is not an amount above 0"),
         (["--base-units", "1", "--goal", "0"], "argument --goal: '0' is not an amount above 0"),
         (["--base-units", "1", "--max-loss", "-5"], "argument --max-loss: '-5' is not an amount above 0"),
-        (["--base-units", "1", "--seconds-per-spin", "0"], "argument --seconds-per-spin: '0' is not a number above 0"),
+        (
+            ["--base-units", "1", "--seconds-per-spin", "0"],
+            "argument --seconds-per-spin: '0' is not a number from 0.1 to 3600",
+        ),
         (["--base-units", "1", "--state-limit", "0"], "argument --state-limit: '0' is not a whole number above 0"),
         (["--base-units", "1", "--no-exact", "--no-estimate"], "--no-exact and --no-estimate leave nothing to compute"),
         (["--base-units", "1", "--plot", "out.txt"], "argument --plot: 'out.txt' does not end in .svg or .png"),
@@ -216,7 +219,27 @@ def test_a_failed_plot_leaves_no_file(stub, capsys, tmp_path, monkeypatch):
             ["--base-units", "1", "--goal", "1" + "0" * 20],
             "argument --goal: '100000000000000000000' is over the largest amount taken, 1,000,000,000,000",
         ),
-        (["--base-units", "1e-300", "1e400"], "argument --base-units: '1e400' is not an amount above 0"),
+        (
+            ["--base-units", "1e-300", "1e400"],
+            "argument --base-units: '1e400' is over the largest amount taken, 1,000,000,000,000",
+        ),
+        (
+            ["--base-units", "0,5"],
+            "argument --base-units: '0,5' is not an amount above 0; amounts take a decimal point and no comma, "
+            "as in 0.5 or 1000",
+        ),
+        (
+            ["--base-units", "1", "--goal", "50:500:0"],
+            "argument --goal: in '50:500:0' the step '0' is not an amount above 0",
+        ),
+        (
+            ["--base-units", "1", "--seconds-per-spin", "1e308"],
+            "argument --seconds-per-spin: '1e308' is not a number from 0.1 to 3600",
+        ),
+        (
+            ["--base-units", "1", "--seconds-per-spin", "1e-320"],
+            "argument --seconds-per-spin: '1e-320' is not a number from 0.1 to 3600",
+        ),
         (["--base-units", "1", "--goal", "50:10:10"], "argument --goal: '50:10:10' stops below where it starts"),
         (["--base-units", "1", "--goal", "10:50"], "argument --goal: '10:50' is neither an amount nor START:STOP:STEP"),
         (
@@ -278,7 +301,8 @@ def test_a_huge_int_is_refused_in_one_line(stub, capsys):
 def test_every_candidate_is_checked_at_every_setting_before_any_work(stub, capsys, monkeypatch):
     asked = []
 
-    def refusal(base_unit, initial_balance, goal, max_loss):
+    def refusal(base_unit, initial_balance, goal, max_loss, option):
+        assert option == "--base-units"
         asked.append((base_unit, goal, max_loss))
         return "a session with base unit 0.5 at goal 20 could never end" if (base_unit, goal) == (0.5, 20) else None
 
@@ -290,6 +314,13 @@ def test_every_candidate_is_checked_at_every_setting_before_any_work(stub, capsy
     assert "a session with base unit 0.5 at goal 20 could never end" in capsys.readouterr().err
     assert asked == [(1, 10, 50), (0.5, 10, 50), (1, 20, 50), (0.5, 20, 50)]
     assert stub.calls == []
+
+
+def test_a_base_unit_whose_session_never_ends_is_refused_by_the_option_that_gave_it(stub, capsys):
+    with pytest.raises(SystemExit) as stopped:
+        main([*MONEY, "--base-units", "1", "1e-14"], load_estimator=stub.load)
+    assert stopped.value.code == 2
+    assert capsys.readouterr().err.startswith("python -m tools.odds: --base-units 1e-14 is too small: ")
 
 
 def test_interrupted_it_says_so_in_one_line_and_writes_nothing(capsys, tmp_path):

@@ -10,7 +10,7 @@ from typing import NamedTuple
 from tqdm import tqdm
 
 from tools import money
-from tools.arguments import Parser, command, positive_int, positive_number
+from tools.arguments import Parser, command, number_within, positive_int
 from tools.files import replaced
 from tools.odds import formats
 from tools.odds.analysis import Options, analyse
@@ -25,6 +25,8 @@ from tools.odds.sweep import frontier, sweep
 from tools.odds.values import amounts, output_path, picture_path
 from tools.table import SECONDS_PER_GAME
 
+SECONDS_PER_GAME_RANGE = (0.1, 3600)
+"""The game lengths taken: from a machine's quick spin to an hour a game."""
 LARGEST_SESSIONS = 100_000
 """Sessions in a row taken: a bankroll's play is one convolution per session."""
 
@@ -83,7 +85,9 @@ def _refusal(arguments):
         if arguments.bankroll is not None and arguments.bankroll < max_loss:
             return f"--bankroll {arguments.bankroll} does not cover one session's loss limit, {max_loss}"
         for base_unit in arguments.base_units:
-            refusal = money.base_unit_refusal(base_unit, arguments.initial_balance, goal, max_loss)
+            refusal = money.base_unit_refusal(
+                base_unit, arguments.initial_balance, goal, max_loss, option="--base-units"
+            )
             if refusal:
                 return refusal
     return None
@@ -261,6 +265,7 @@ def candidate_seed(seed, base_unit):
 
 
 def _parser():
+    low, high = SECONDS_PER_GAME_RANGE
     parser = Parser(
         prog=command("python -m tools.odds"),
         description="For each candidate base unit: the plug-in's estimate of the chance to reach the "
@@ -301,10 +306,11 @@ def _parser():
     )
     parser.add_argument(
         "--seconds-per-spin",
-        type=positive_number,
+        type=number_within(low, high),
         default=SECONDS_PER_GAME,
         metavar="S",
-        help="how long a game at a live table lasts, one bet each (default %(default)g, the demo table's)",
+        help=f"how long a game at a live table lasts, one bet each: {low:g} to {high:g} (default %(default)g, "
+        "the demo table's)",
     )
     parser.add_argument("--no-exact", action="store_true", help="estimates only")
     parser.add_argument("--no-estimate", action="store_true", help="exact figures only, no simulation")

@@ -52,8 +52,11 @@ def amounts(text):
         return [amount(text)]
     if len(parts) != 3:
         raise argparse.ArgumentTypeError(f"{text!r} is neither an amount nor START:STOP:STEP")
-    for part in parts:
-        amount(part)
+    for role, part in zip(("start", "stop", "step"), parts):
+        try:
+            amount(part)
+        except argparse.ArgumentTypeError as error:
+            raise argparse.ArgumentTypeError(f"in {text!r} the {role} {error}") from None
     start, stop, step = (Decimal(part.strip()) for part in parts)
     if stop < start:
         raise argparse.ArgumentTypeError(f"{text!r} stops below where it starts")
