@@ -388,7 +388,7 @@ def test_csv_and_json_hold_every_figure_of_every_candidate(capsys, tmp_path):
     assert rows[2]["not_eligible"] == "above the goal 100" and rows[2]["chance_goal"] == ""
     output = tmp_path / "odds.json"
     options = ("--no-estimate", "--format", "json", "--output", str(output))
-    assert main_lines(capsys, "1000", "100", "500", "2", options=options)[:2] == (0, [])
+    assert main_lines(capsys, "1000", "100", "500", "2", options=options)[:2] == (0, [f"Figures written to {output}."])
     found = json.loads(output.read_text())["candidates"][0]
     assert found["end_balances"][0] == [604.0, pytest.approx(0.069536, abs=1e-6)]
     assert sum(chance for _, chance in found["end_balances"]) == pytest.approx(1)

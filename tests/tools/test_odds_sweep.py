@@ -83,7 +83,7 @@ def test_a_sweep_as_csv_and_json_has_a_record_per_setting(capsys, tmp_path):
     ]
     assert float(rows[0]["chance_goal"]) == pytest.approx(0.728532, abs=1e-6)
     status, out = run(capsys, "--base-units", "1", "--format", "json", "--output", str(tmp_path / "grid.json"))
-    assert (status, out) == (0, "")
+    assert (status, out) == (0, f"Figures written to {tmp_path / 'grid.json'}.\n")
     cells = json.loads((tmp_path / "grid.json").read_text())["cells"]
     assert len(cells) == 4 and cells[0]["expected_loss_per_hour"] > 0
 

@@ -4,14 +4,14 @@ total and the bankroll's fate."""
 
 import argparse
 import itertools
+import os
 import sys
 from typing import NamedTuple
 
 from tqdm import tqdm
 
-from tools import money
+from tools import files, money
 from tools.arguments import Parser, command, number_within, positive_int
-from tools.files import replaced
 from tools.odds import formats
 from tools.odds.analysis import Options, analyse
 from tools.odds.estimator import quillan_estimator
@@ -22,7 +22,7 @@ from tools.odds.repeated_report import bankroll_lines, total_lines
 from tools.odds.report import report_lines
 from tools.odds.session import Settings
 from tools.odds.sweep import frontier, sweep
-from tools.odds.values import amounts, output_path, picture_path
+from tools.odds.values import STANDARD_OUTPUT, amounts, output_path, picture_path
 from tools.table import SECONDS_PER_GAME
 
 SECONDS_PER_GAME_RANGE = (0.1, 3600)
@@ -78,6 +78,10 @@ def _refusal(arguments):
         return "--sessions takes one goal and one loss limit"
     if arguments.bankroll is not None and not arguments.sessions:
         return "--bankroll needs --sessions N, the most sessions it plays"
+    if not arguments.force:
+        refusal = _existing_file("--output", arguments.output) or _existing_file("--plot", arguments.plot)
+        if refusal:
+            return refusal
     for goal, max_loss in itertools.product(goals, max_losses):
         refusal = money.settings_refusal(arguments.initial_balance, goal, max_loss)
         if refusal:
@@ -226,12 +230,22 @@ def _deliver(produced, arguments):
         output = formats.as_json(produced.document)
     else:
         output = "".join(line + "\n" for line in produced.text)
+    on_screen = arguments.output in (None, STANDARD_OUTPUT)
+    # Standard output may be carrying CSV or JSON: the notes then go beside it.
+    notes = sys.stderr if on_screen and arguments.format != "text" else sys.stdout
     try:
-        if arguments.output:
-            with replaced(arguments.output) as file:
-                file.write(output.encode())
-        else:
+        if on_screen:
             sys.stdout.write(output)
+            sys.stdout.flush()
+        else:
+            with files.replaced(arguments.output, overwrite=arguments.force) as file:
+                file.write(output.encode())
+            print(f"Figures written to {_named(arguments.output)}.", file=notes)
+    except FileExistsError:
+        print(
+            f"odds: a file appeared at {arguments.output} meanwhile: it is kept, --force replaces it.", file=sys.stderr
+        )
+        return 1
     except OSError as error:
         print(f"odds: {arguments.output} cannot be written: {error.strerror or error}.", file=sys.stderr)
         return 1
@@ -241,10 +255,24 @@ def _deliver(produced, arguments):
         except OSError as error:
             print(f"odds: the plot cannot be written to {arguments.plot}: {error.strerror or error}.", file=sys.stderr)
             return 1
-        # Standard output may be carrying CSV or JSON: the note then goes beside it.
-        machine = arguments.format != "text" and not arguments.output
-        print(f"Plot written to {arguments.plot}.", file=sys.stderr if machine else sys.stdout)
+        print(f"Plot written to {_named(arguments.plot)}.", file=notes)
     return 0
+
+
+def _named(path):
+    """The file written, and the link that named it."""
+    if os.path.islink(path):
+        return f"{files.target(path)} (the file the link {path} names)"
+    return str(path)
+
+
+def _existing_file(option, path):
+    """Why the file at ``path`` is not replaced unasked, or None."""
+    if path in (None, STANDARD_OUTPUT) or files.kind(path) != "file":
+        return None
+    if os.path.islink(path):
+        return f"{option} {path} links to the file {files.target(path)}: --force replaces it"
+    return f"{option} {path} is a file already: --force replaces it"
 
 
 def _progress(description, unit, total=None):
@@ -296,7 +324,18 @@ def _parser():
         help="with --sessions: play at most N sessions from B while it covers the loss limit",
     )
     parser.add_argument("--format", choices=("text", "csv", "json"), default="text", help="(default %(default)s)")
-    parser.add_argument("--output", type=output_path, metavar="FILE", help="write the figures here, not to the screen")
+    parser.add_argument(
+        "--output",
+        type=output_path,
+        metavar="FILE",
+        help="write the figures here, not to the screen (- for the screen)",
+    )
+    parser.add_argument(
+        "--force",
+        action="store_true",
+        help="replace a file already at --output or --plot (through a link, the file it names; a FIFO or a "
+        "device is written as it stands)",
+    )
     parser.add_argument("--details", action="store_true", help="also how each figure was computed, and every end")
     parser.add_argument(
         "--plot",
