@@ -127,7 +127,7 @@ def test_each_candidate_is_seeded_whatever_the_others_are(stub, capsys):
     alone = StubEstimator(stub.percentages)
     run(alone, capsys, "--seed", "7", "--no-exact", base_units=("0.5",))
     assert stub.seeds[-1] == alone.seeds[0]
-    assert len(set(stub.seeds)) == len(stub.seeds) == 4  # one per candidate, all different
+    assert len(set(stub.seeds)) == len(stub.seeds) == 3  # one per estimate (60 has none), all different
 
 
 def test_estimates_only_and_exact_only(stub, capsys):

@@ -28,6 +28,8 @@ class Candidate(NamedTuple):
     """Why an eligible candidate has no profile."""
     seconds: float
     """Time spent solving the chain."""
+    estimate_failure: str | None = None
+    """Why an eligible candidate has no estimate though the estimates were asked for."""
 
 
 class Options(NamedTuple):
@@ -35,6 +37,13 @@ class Options(NamedTuple):
     exact: bool
     state_limit: int
     seconds_per_game: float
+    fractions: bool = True
+    """Whether a small chain is solved in fractions too, every figure exact."""
+
+
+def estimated(percent):
+    """The estimate and its 95% interval, in percent."""
+    return percent, tuple(100 * bound for bound in wilson_interval(round(percent * RUNS / 100), RUNS))
 
 
 def analyse(settings, estimator, options, progress=None):
@@ -44,8 +53,7 @@ def analyse(settings, estimator, options, progress=None):
         return Candidate(settings.base_unit, reason, 0.0 if options.estimate else None, None, False, None, None, 0.0)
     estimate = interval = None
     if options.estimate:
-        estimate = estimator.percentage(*settings[:4])
-        interval = tuple(100 * bound for bound in wilson_interval(round(estimate * RUNS / 100), RUNS))
+        estimate, interval = estimated(estimator.percentage(*settings[:4]))
     as_played = played(settings)  # the live rules round the money settings first, as the solver does
     playing = plays(start(as_played), as_played)
     if not options.exact:
@@ -53,7 +61,9 @@ def analyse(settings, estimator, options, progress=None):
     began = time.perf_counter()
     try:
         found, failure = (
-            profile(solve(settings, options.state_limit, progress), settings, options.seconds_per_game),
+            profile(
+                solve(settings, options.state_limit, progress, options.fractions), settings, options.seconds_per_game
+            ),
             None,
         )
     except Refused as refusal:

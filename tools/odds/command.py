@@ -5,30 +5,35 @@ total and the bankroll's fate."""
 import argparse
 import itertools
 import os
+import signal
 import sys
+import time
+from contextlib import contextmanager
 from typing import NamedTuple
-
-from tqdm import tqdm
 
 from tools import files, money
 from tools.arguments import Parser, command, number_within, positive_int
 from tools.odds import formats
-from tools.odds.analysis import Options, analyse
+from tools.odds.amounts import duration, plain
+from tools.odds.analysis import Options, analyse, estimated
+from tools.odds.estimates import DEFAULT_LIMIT, Estimates
 from tools.odds.estimator import quillan_estimator
 from tools.odds.fast import DEFAULT_FAST_STATE_LIMIT
 from tools.odds.grid_report import grid_lines
-from tools.odds.repeated import TooWide, bankroll_play, session_steps, total
-from tools.odds.repeated_report import bankroll_lines, total_lines
+from tools.odds.progress import Progress, timed
 from tools.odds.report import report_lines
 from tools.odds.session import Settings
-from tools.odds.sweep import frontier, sweep
+from tools.odds.sweep import frontier, grid_seconds, settings_of, sweep
 from tools.odds.values import STANDARD_OUTPUT, amounts, output_path, picture_path
+from tools.odds.workers import Workers, cores
 from tools.table import SECONDS_PER_GAME
 
 SECONDS_PER_GAME_RANGE = (0.1, 3600)
 """The game lengths taken: from a machine's quick spin to an hour a game."""
 LARGEST_SESSIONS = 100_000
 """Sessions in a row taken: a bankroll's play is one convolution per session."""
+DEFAULT_GRID_LIMIT = 10_000
+"""Settings one sweep takes unless told: a grid of 100 by 100 goals and loss limits."""
 
 
 class Rules(NamedTuple):
@@ -46,6 +51,10 @@ class Produced(NamedTuple):
     """(path) -> None: writes the picture."""
 
 
+class Stopped(BaseException):
+    """The command was told to end by a signal other than Ctrl-C."""
+
+
 def main(argv=None, load_estimator=quillan_estimator):
     parser = _parser()
     arguments = parser.parse_args(argv)
@@ -55,10 +64,33 @@ def main(argv=None, load_estimator=quillan_estimator):
     if refusal:
         parser.error(refusal)
     try:
-        return _run(arguments, load_estimator)
+        with _ended_by_sigterm():
+            return _run(arguments, load_estimator)
     except KeyboardInterrupt:
         print("odds: interrupted; nothing was written.", file=sys.stderr)
         return 130
+    except Stopped:
+        print("odds: ended by SIGTERM; nothing was written.", file=sys.stderr)
+        return 128 + signal.SIGTERM
+
+
+@contextmanager
+def _ended_by_sigterm():
+    """SIGTERM unwinds as Ctrl-C does (workers ended, nothing half-written), where this is
+    the main thread: elsewhere no handler can be set."""
+
+    def stop(*_):
+        raise Stopped
+
+    try:
+        before = signal.signal(signal.SIGTERM, stop)
+    except ValueError:
+        yield
+        return
+    try:
+        yield
+    finally:
+        signal.signal(signal.SIGTERM, before)
 
 
 def _flat(lists):
@@ -82,6 +114,10 @@ def _refusal(arguments):
         refusal = _existing_file("--output", arguments.output) or _existing_file("--plot", arguments.plot)
         if refusal:
             return refusal
+    if grid:
+        refusal = _grid_refusal(arguments)
+        if refusal:
+            return refusal
     for goal, max_loss in itertools.product(goals, max_losses):
         refusal = money.settings_refusal(arguments.initial_balance, goal, max_loss)
         if refusal:
@@ -97,10 +133,34 @@ def _refusal(arguments):
     return None
 
 
-def _run(arguments, load_estimator):
-    rules = Rules(arguments.table_limit, arguments.live or arguments.table_limit is not None)
+def _grid_refusal(arguments):
+    """Why the grid is not taken as a whole: more settings than --grid-limit."""
+    goals, max_losses, base_units = arguments.goal, arguments.max_loss, list(dict.fromkeys(arguments.base_units))
+    count = len(goals) * len(max_losses) * len(base_units)
+    if count <= arguments.grid_limit:
+        return None
+    seconds = grid_seconds(settings_of(_money(arguments), base_units, goals, max_losses), cores())
+    return (
+        f"{len(goals)} goals by {len(max_losses)} loss limits by {len(base_units)} base unit"
+        f"{'s' if len(base_units) != 1 else ''} are {count:,} settings, over --grid-limit {arguments.grid_limit:,} "
+        f"(by their sizes {duration(seconds)} of solving on {cores()} cores): --grid-limit {count} takes them"
+    )
+
+
+def _money(arguments):
+    """The money settings and rules of the first goal and loss limit, without a base unit."""
+    rules = _rules(arguments)
     live = {"table_limit": rules.table_limit, "live": True} if rules.live else {}
-    settings = Settings(None, arguments.initial_balance, arguments.goal[0], arguments.max_loss[0], **live)
+    return Settings(None, arguments.initial_balance, arguments.goal[0], arguments.max_loss[0], **live)
+
+
+def _rules(arguments):
+    return Rules(arguments.table_limit, arguments.live or arguments.table_limit is not None)
+
+
+def _run(arguments, load_estimator):
+    rules = _rules(arguments)
+    settings = _money(arguments)
     base_units = list(dict.fromkeys(arguments.base_units))
     grid = len(arguments.goal) > 1 or len(arguments.max_loss) > 1
     options = Options(
@@ -109,30 +169,36 @@ def _run(arguments, load_estimator):
         arguments.state_limit,
         arguments.seconds_per_spin,
     )
-    if grid:
-        produced = _grids(settings, base_units, arguments, options, rules)
-    else:
-        estimator = None
-        if options.estimate:
-            try:
-                estimator = load_estimator()
-            except ImportError as error:
-                print(
-                    f"odds: the strategy module cannot be loaded ({error}); build and install it first.",
-                    file=sys.stderr,
-                )
-                return 2
-        produced = _candidates(settings, base_units, estimator, arguments, options, rules)
+    estimator = None
+    if options.estimate:
+        try:
+            estimator = load_estimator()
+        except ImportError as error:
+            print(f"odds: the strategy module cannot be loaded ({error}); build and install it first.", file=sys.stderr)
+            return 2
+    with Workers() as workers, Progress() as progress:
+        if grid:
+            produced = _grids(settings, base_units, arguments, options, rules, workers, progress)
+        else:
+            produced = _candidates(settings, base_units, estimator, arguments, options, rules, workers, progress)
     return _deliver(produced, arguments)
 
 
-def _candidates(settings, base_units, estimator, arguments, options, rules):
+def _candidates(settings, base_units, estimator, arguments, options, rules, workers, progress):
+    """Each candidate's exact figures here, one after another, while the estimates run on the
+    workers, each started once its expected length is known."""
+    estimates = Estimates(estimator, arguments.seed, arguments.estimate_limit, workers) if estimator else None
     candidates = []
     for base_unit in base_units:
-        if estimator and arguments.seed is not None:
-            estimator.seed(candidate_seed(arguments.seed, base_unit))
-        with _progress(f"base unit {base_unit}", "states") as bar:
-            candidates.append(analyse(settings._replace(base_unit=base_unit), estimator, options, _counter(bar)))
+        one = settings._replace(base_unit=base_unit)
+        candidate = analyse(one, None, options._replace(estimate=False), _states_shown(progress, base_unit))
+        if estimates and not candidate.ineligible:
+            estimates.submit(one, candidate)
+        candidates.append(candidate)
+    if estimates:
+        found = estimates.results(progress)
+        candidates = [_with_estimate(c, found.get(c.base_unit)) for c in candidates]
+    progress.clear()
     text = list(report_lines(settings, candidates, options, rules, arguments.details))
     records = [
         dict(goal=settings.goal, max_loss=settings.max_loss, **formats.candidate_record(c, options.seconds_per_game))
@@ -155,6 +221,28 @@ def _candidates(settings, base_units, estimator, arguments, options, rules):
     return Produced(text, records, document, draw)
 
 
+def _with_estimate(candidate, found):
+    """The candidate with its estimate: 0 when it is not eligible (the host scores it so)."""
+    if found is None:
+        return candidate._replace(estimate=0.0)
+    percent, failure = found
+    if failure:
+        return candidate._replace(estimate_failure=failure)
+    estimate, interval = estimated(percent)
+    return candidate._replace(estimate=estimate, interval=interval)
+
+
+def _states_shown(progress, base_unit):
+    began = time.monotonic()
+
+    def shown(states):
+        progress.show(
+            f"base unit {plain(base_unit)}: {states:,} states settled, {timed(None, time.monotonic() - began)}"
+        )
+
+    return shown
+
+
 class Repeated(NamedTuple):
     lines: list
     figures: dict
@@ -166,6 +254,9 @@ class Repeated(NamedTuple):
 
 def _repeated(settings, candidates, arguments):
     """For each candidate: the figures of many sessions."""
+    from tools.odds.repeated import TooWide, bankroll_play, session_steps, total
+    from tools.odds.repeated_report import bankroll_lines, total_lines
+
     found = []
     for c in candidates:
         if not (c.profile and c.plays):
@@ -190,10 +281,20 @@ def _repeated(settings, candidates, arguments):
     return found
 
 
-def _grids(settings, base_units, arguments, options, rules):
-    cells = len(base_units) * len(arguments.goal) * len(arguments.max_loss)
-    with _progress("settings", "settings", cells) as bar:
-        grids = sweep(settings, base_units, arguments.goal, arguments.max_loss, options, bar.update)
+def _grids(settings, base_units, arguments, options, rules, workers, progress):
+    cells = settings_of(settings, base_units, arguments.goal, arguments.max_loss)
+    expected = grid_seconds(cells, workers.count) if progress.shown else None
+    done = []
+
+    def shown():
+        done.append(1)
+        elapsed = time.monotonic() - began
+        progress.show(f"settings: {len(done):,} of {len(cells):,} solved, {timed(expected, elapsed)}")
+
+    began = time.monotonic()
+    every_digit = arguments.format != "text"
+    grids = sweep(settings, base_units, arguments.goal, arguments.max_loss, options, shown, workers, every_digit)
+    progress.clear()
     text = list(grid_lines(settings, grids, rules, options.seconds_per_game))
     records, ends = [], []
     for grid in grids:
@@ -275,23 +376,6 @@ def _existing_file(option, path):
     return f"{option} {path} is a file already: --force replaces it"
 
 
-def _progress(description, unit, total=None):
-    """A bar of work done, on standard error, only when that is a terminal."""
-    return tqdm(total=total, desc=description, unit=unit, file=sys.stderr, leave=False, disable=not sys.stderr.isatty())
-
-
-def _counter(bar):
-    def progress(done):
-        bar.update(done - bar.n)
-
-    return progress
-
-
-def candidate_seed(seed, base_unit):
-    """The wheel's seed for one candidate: the same whatever the other candidates are."""
-    return f"{seed}:{base_unit!r}"
-
-
 def _parser():
     low, high = SECONDS_PER_GAME_RANGE
     parser = Parser(
@@ -358,6 +442,21 @@ def _parser():
         type=int,
         help="seed the simulated wheel for each candidate from this number and the "
         "candidate's base unit: each estimate repeats whatever the other candidates are",
+    )
+    parser.add_argument(
+        "--estimate-limit",
+        type=number_within(1, 10**9),
+        default=DEFAULT_LIMIT,
+        metavar="S",
+        help="leave an estimate out when its sessions' exact expected bets would take longer to simulate, "
+        "in seconds (default %(default)s)",
+    )
+    parser.add_argument(
+        "--grid-limit",
+        type=positive_int,
+        default=DEFAULT_GRID_LIMIT,
+        metavar="N",
+        help="the most settings a grid takes, goals by loss limits by base units (default %(default)s)",
     )
     parser.add_argument(
         "--state-limit",

@@ -68,6 +68,11 @@ def report_lines(settings, candidates, options, rules, details=False):
         for c in candidates
         if c.failure
     )
+    yield from (
+        f"Base unit {plain(c.base_unit)} is left out of the estimates: {c.estimate_failure}."
+        for c in candidates
+        if c.estimate_failure
+    )
     if details and options.exact:
         yield ""
         yield from _details(candidates)
@@ -157,8 +162,11 @@ def _chance_header(options):
 def _chance_row(candidate, options):
     row = [plain(candidate.base_unit)]
     if options.estimate:
-        interval = "{:.2f}% to {:.2f}%".format(*candidate.interval) if candidate.interval else "not eligible"
-        row += [f"{candidate.estimate:.2f}%", interval]
+        if candidate.estimate_failure:
+            row += ["-", "left out"]
+        else:
+            interval = "{:.2f}% to {:.2f}%".format(*candidate.interval) if candidate.interval else "not eligible"
+            row += [f"{candidate.estimate:.2f}%", interval]
     if options.exact:
         row.append(percent(candidate.profile.goal) if candidate.profile else "-")
     return row

@@ -27,10 +27,11 @@ FRACTION_FALLBACK_STATES = 200_000
 a few seconds."""
 
 
-def solve(settings, state_limit, progress=None):
+def solve(settings, state_limit, progress=None, small_in_fractions=True):
     """The :class:`Outcome` of the chain of ``settings``; raises Refused with one line for
     the user when it will not be solved. ``progress(states)`` hears now and then how many
-    states have been settled."""
+    states have been settled. ``small_in_fractions=False``: a small chain keeps its doubles
+    (the caller solves it again in fractions where it needs them)."""
     refuse_endless(settings)
     bound = states_bound(settings)
     if bound is not None and bound > state_limit:
@@ -43,7 +44,7 @@ def solve(settings, state_limit, progress=None):
         raise Refused(f"a session needs more states than --state-limit {state_limit:,} allows") from None
     except MemoryError:
         raise Refused(f"out of memory within --state-limit {state_limit:,}: lower it") from None
-    if outcome.states <= FRACTION_STATES:
+    if small_in_fractions and outcome.states <= FRACTION_STATES:
         return exact_outcome(settings)
     return outcome
 
