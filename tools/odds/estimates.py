@@ -21,8 +21,8 @@ WAIT_SECONDS = 0.25
 
 class _Pending(NamedTuple):
     settings: object
-    future: object
-    """The estimate on a worker; None when it runs here."""
+    elsewhere: bool
+    """Whether the estimate runs on a worker."""
     expected: float | None
     seed: object
     began: float
@@ -39,6 +39,7 @@ class Estimates:
         self.workers = workers if estimator.loader else None
         self.pending = {}
         self.left_out = {}
+        self.done = {}
 
     def submit(self, settings, candidate):
         """Starts the estimate of ``settings``, whose exact figures are in ``candidate``."""
@@ -51,10 +52,9 @@ class Estimates:
             )
             return
         seed = None if self.seed is None else candidate_seed(self.seed, settings.base_unit)
-        future = None
         if self.workers:
-            future = self.workers.submit(_estimate, self.estimator.loader, seed, tuple(settings[:4]))
-        self.pending[settings.base_unit] = _Pending(settings, future, expected, seed, time.monotonic())
+            self.workers.submit(settings.base_unit, _estimate, self.estimator.loader, seed, tuple(settings[:4]))
+        self.pending[settings.base_unit] = _Pending(settings, bool(self.workers), expected, seed, time.monotonic())
 
     def _expected(self, settings, candidate):
         if not (candidate.profile and self.estimator.spin_seconds):
@@ -71,17 +71,15 @@ class Estimates:
 
     def _result(self, base_unit, pending, progress):
         name = f"base unit {plain(base_unit)}: estimate"
-        if pending.future is None:
+        if not pending.elsewhere:
             progress.show(f"{name}, {timed(pending.expected, 0)}", now=True)
             if pending.seed is not None:
                 self.estimator.seed(pending.seed)
             return self.estimator.percentage(*pending.settings[:4])
-        while True:
+        while base_unit not in self.done:
             progress.show(f"{name}, {timed(pending.expected, time.monotonic() - pending.began)}")
-            try:
-                return pending.future.result(timeout=WAIT_SECONDS)
-            except TimeoutError:
-                continue
+            self.done.update(self.workers.finished(WAIT_SECONDS))
+        return self.done.pop(base_unit)
 
 
 _made = {}

@@ -9,7 +9,6 @@ figure, or two settings whose order, for the frontier, lies within their bounds;
 formats, which print every digit, get them for every small chain."""
 
 import math
-from concurrent.futures import FIRST_COMPLETED, wait
 from typing import NamedTuple
 
 from tools.odds.amounts import money, percent
@@ -95,15 +94,13 @@ def _solve(cells, order, options, workers, expected, progress):
             if progress:
                 progress()
         return solved
-    batches = _batches(cells, order)
-    pending = {workers.submit(_solve_batch, [cells[i] for i in batch], options): batch for batch in batches}
-    while pending:
-        # A timeout, so that a signal is answered while the workers solve.
-        done, _ = wait(pending, timeout=0.25, return_when=FIRST_COMPLETED)
-        for future in done:
-            batch = pending.pop(future)
-            solved.update(zip(batch, future.result()))
-            for _ in batch if progress else ():
+    batches = list(_batches(cells, order))
+    for number, batch in enumerate(batches):
+        workers.submit(number, _solve_batch, [cells[i] for i in batch], options)
+    while workers.pending():
+        for number, found in workers.finished(timeout=None):
+            solved.update(zip(batches[number], found))
+            for _ in batches[number] if progress else ():
                 progress()
     return solved
 
