@@ -1,6 +1,8 @@
 import csv
 import json
 import os
+import subprocess
+import sys
 from xml.etree import ElementTree
 
 import pytest
@@ -11,8 +13,10 @@ from tools.odds.command import main
 from tools.odds.estimator import Estimator, quillan_estimator
 from tools.odds.exact import exact_probability
 from tools.odds.session import Settings
+from tools.stand_ins import HOST
 
 MONEY = ["--initial-balance", "100", "--goal", "50", "--max-loss", "100"]
+ROOT = HOST.parent
 
 
 class StubEstimator:
@@ -420,3 +424,62 @@ def test_a_base_unit_over_the_table_limit_never_bets_and_is_never_chosen(capsys)
     assert status == 0
     assert "Base unit 10 never bets: its first stake, 180, 10 a number, passes the table limit 5." in lines
     assert "Highest exact chance, the plug-in's rule on exact figures: 1 (53.7643%)." in lines
+
+
+def test_an_estimate_expected_to_pass_the_limit_is_left_out_with_its_reason(stub, capsys):
+    slow = Estimator(stub.percentage, stub.seeds.append, spin_seconds=lambda settings: 0.01)
+    status = main([*MONEY, "--base-units", "1", "2", "--seed", "3"], load_estimator=lambda: slow)
+    lines = capsys.readouterr().out.splitlines()
+    assert status == 0
+    assert stub.calls == []  # 10000 sessions of 2 to 3 bets at 0.01 s a spin: over a minute each
+    assert [line.split()[:3] for line in lines if line.startswith(("1  ", "2  "))][:2] == [
+        ["1", "-", "left"],
+        ["2", "-", "left"],
+    ]
+    assert (
+        "Base unit 1 is left out of the estimates: its 10000 simulated sessions would take about 7 minutes "
+        "(4 bets each on average), over --estimate-limit 60: --estimate-limit 409 runs it." in lines
+    )
+    assert not any("own choice" in line for line in lines)
+    status = main([*MONEY, "--base-units", "1", "--estimate-limit", "409"], load_estimator=lambda: slow)
+    assert status == 0 and stub.calls == [(1, 100, 50, 100)]
+
+
+def test_the_estimates_on_workers_are_those_of_one_core(capsys):
+    try:
+        alone = quillan_estimator()._replace(loader=None)
+    except ImportError:
+        pytest.skip("the Quillan module is not built")
+    arguments = ["--initial-balance", "1000", "--goal", "100", "--max-loss", "500", "--seed", "5"]
+    arguments += ["--base-units", "0.5", "1", "2.0", "5", "--format", "csv"]
+    assert main(arguments) == 0
+    on_workers = capsys.readouterr().out
+    assert main(arguments, load_estimator=lambda: alone) == 0
+    assert capsys.readouterr().out == on_workers
+
+
+def test_a_grid_past_the_limit_is_refused_with_its_time(capsys):
+    arguments = ["--initial-balance", "1000", "--goal", "50:100:50", "--max-loss", "200", "500", "--base-units", "1"]
+    with pytest.raises(SystemExit) as stopped:
+        main([*arguments, "--grid-limit", "3"])
+    assert stopped.value.code == 2
+    message = capsys.readouterr().err
+    assert message.startswith(
+        "python -m tools.odds: 2 goals by 2 loss limits by 1 base unit are 4 settings, over --grid-limit 3 "
+        "(by their sizes under a second of solving on "
+    )
+    assert message.endswith(" cores): --grid-limit 4 takes them (--help lists the options)\n")
+    assert main([*arguments, "--grid-limit", "4"]) == 0
+
+
+def test_help_needs_neither_numpy_tqdm_matplotlib_nor_the_strategy():
+    done = subprocess.run(
+        [sys.executable, "-X", "importtime", "-m", "tools.odds", "--help"],
+        cwd=ROOT,
+        capture_output=True,
+        text=True,
+        timeout=60,
+    )
+    assert done.returncode == 0 and "--base-units" in done.stdout
+    imported = {line.split("|")[-1].strip().split(".")[0] for line in done.stderr.splitlines()}
+    assert not imported & {"numpy", "tqdm", "matplotlib", "Quillan", "Tavarin"}

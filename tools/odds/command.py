@@ -143,8 +143,12 @@ def _grid_refusal(arguments):
     return (
         f"{len(goals)} goals by {len(max_losses)} loss limits by {len(base_units)} base unit"
         f"{'s' if len(base_units) != 1 else ''} are {count:,} settings, over --grid-limit {arguments.grid_limit:,} "
-        f"(by their sizes {duration(seconds)} of solving on {cores()} cores): --grid-limit {count} takes them"
+        f"(by their sizes {_about(seconds)} of solving on {cores()} cores): --grid-limit {count} takes them"
     )
+
+
+def _about(seconds):
+    return "under a second" if seconds < 1 else duration(seconds)
 
 
 def _money(arguments):
