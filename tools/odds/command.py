@@ -25,7 +25,7 @@ from tools.odds.report import report_lines
 from tools.odds.session import Settings
 from tools.odds.sweep import frontier, grid_seconds, settings_of, sweep
 from tools.odds.values import STANDARD_OUTPUT, amounts, output_path, picture_path
-from tools.odds.workers import Workers, cores
+from tools.odds.workers import WorkerLost, Workers, cores
 from tools.table import SECONDS_PER_GAME
 
 SECONDS_PER_GAME_RANGE = (0.1, 3600)
@@ -72,6 +72,9 @@ def main(argv=None, load_estimator=quillan_estimator):
     except Stopped:
         print("odds: ended by SIGTERM; nothing was written.", file=sys.stderr)
         return 128 + signal.SIGTERM
+    except WorkerLost as lost:
+        print(f"odds: {lost} (out of memory?); nothing was written.", file=sys.stderr)
+        return 1
 
 
 @contextmanager
