@@ -483,3 +483,20 @@ def test_help_needs_neither_numpy_tqdm_matplotlib_nor_the_strategy():
     assert done.returncode == 0 and "--base-units" in done.stdout
     imported = {line.split("|")[-1].strip().split(".")[0] for line in done.stderr.splitlines()}
     assert not imported & {"numpy", "tqdm", "matplotlib", "Quillan", "Tavarin"}
+
+
+def test_an_estimate_of_unknown_length_is_stopped_at_the_limit(capsys):
+    try:
+        quillan_estimator()
+    except ImportError:
+        pytest.skip("the Quillan module is not built")
+    # 1e-9: the exact figures are refused (too many states), the estimate would run for ages.
+    arguments = ["--initial-balance", "1000", "--goal", "100", "--max-loss", "500", "--base-units", "1e-9", "1"]
+    assert main([*arguments, "--estimate-limit", "1", "--seed", "1"]) == 0
+    lines = capsys.readouterr().out.splitlines()
+    assert (
+        "Base unit 1e-09 is left out of the estimates: it was still running after about 1 seconds, the "
+        "--estimate-limit, and its length is not known without exact figures: a higher --estimate-limit lets it "
+        "run longer." in lines
+    )
+    assert any(line.split()[:2] == ["1", "71.09%"] for line in lines)  # the other keeps its estimate

@@ -66,7 +66,7 @@ class Estimates:
         ``progress`` shows what is waited for."""
         found = {b: (None, reason) for b, reason in self.left_out.items()}
         for base_unit, pending in self.pending.items():
-            found[base_unit] = (self._result(base_unit, pending, progress), None)
+            found[base_unit] = self._result(base_unit, pending, progress)
         return found
 
     def _result(self, base_unit, pending, progress):
@@ -75,11 +75,20 @@ class Estimates:
             progress.show(f"{name}, {timed(pending.expected, 0)}", now=True)
             if pending.seed is not None:
                 self.estimator.seed(pending.seed)
-            return self.estimator.percentage(*pending.settings[:4])
+            return self.estimator.percentage(*pending.settings[:4]), None
         while base_unit not in self.done:
-            progress.show(f"{name}, {timed(pending.expected, time.monotonic() - pending.began)}")
+            running = self.workers.running_for(base_unit) or 0
+            if pending.expected is None and running > self.limit:
+                # Without exact figures its length is not known before: it is stopped at the limit.
+                self.workers.cancel(base_unit)
+                return None, (
+                    f"it was still running after {duration(self.limit)}, the --estimate-limit, and its length "
+                    f"is not known without exact figures: a higher --estimate-limit lets it run longer"
+                )
+            limit = "" if pending.expected is not None else f" (stopped at {self.limit:g} s)"
+            progress.show(f"{name}, {timed(pending.expected, running)}{limit}")
             self.done.update(self.workers.finished(WAIT_SECONDS))
-        return self.done.pop(base_unit)
+        return self.done.pop(base_unit), None
 
 
 _made = {}

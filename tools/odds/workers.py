@@ -8,6 +8,7 @@ leaves nothing half-read that another would wait on (a shared result queue would
 import multiprocessing
 import os
 import signal
+import time
 from collections import deque
 from multiprocessing.connection import wait
 from typing import NamedTuple
@@ -36,6 +37,7 @@ class Workers:
         # is what other platforms do anyway.
         self.context = multiprocessing.get_context("spawn")
         self.idle, self.busy, self.queued = [], {}, deque()
+        self.started = {}
 
     def __enter__(self):
         return self
@@ -61,6 +63,7 @@ class Workers:
         found = []
         for connection in wait(list(self.busy), timeout):
             worker, key = self.busy.pop(connection)
+            self.started.pop(key, None)
             try:
                 failed, value = connection.recv()
             except EOFError:
@@ -78,6 +81,24 @@ class Workers:
             key, function, arguments = self.queued.popleft()
             worker.connection.send((function, arguments))
             self.busy[worker.connection] = (worker, key)
+            self.started[key] = time.monotonic()
+
+    def running_for(self, key):
+        """Seconds the task of ``key`` has run on a worker; None while it waits for one."""
+        began = self.started.get(key)
+        return None if began is None else time.monotonic() - began
+
+    def cancel(self, key):
+        """Ends the task of ``key``, its worker with it where it runs."""
+        self.queued = deque(task for task in self.queued if task[0] != key)
+        for connection, (worker, running) in list(self.busy.items()):
+            if running == key:
+                worker.process.kill()
+                worker.process.join()
+                connection.close()
+                del self.busy[connection]
+        self.started.pop(key, None)
+        self._dispatch()
 
     def _start(self):
         here, there = self.context.Pipe()
