@@ -56,16 +56,9 @@ class Stopped(BaseException):
 
 
 def main(argv=None, load_estimator=quillan_estimator):
-    parser = _parser()
-    arguments = parser.parse_args(argv)
-    arguments.goal = _flat(arguments.goal)
-    arguments.max_loss = _flat(arguments.max_loss)
-    refusal = _refusal(arguments)
-    if refusal:
-        parser.error(refusal)
     try:
         with _ended_by_sigterm():
-            return _run(arguments, load_estimator)
+            return _checked_and_run(argv, load_estimator)
     except KeyboardInterrupt:
         print("odds: interrupted; nothing was written.", file=sys.stderr)
         return 130
@@ -75,6 +68,18 @@ def main(argv=None, load_estimator=quillan_estimator):
     except WorkerLost as lost:
         print(f"odds: {lost} (out of memory?); nothing was written.", file=sys.stderr)
         return 1
+
+
+def _checked_and_run(argv, load_estimator):
+    parser = _parser()
+    arguments = parser.parse_args(argv)
+    arguments.goal = _flat(arguments.goal)
+    arguments.max_loss = _flat(arguments.max_loss)
+    # Checking a large grid takes a moment: it answers Ctrl-C as the work does.
+    refusal = _refusal(arguments)
+    if refusal:
+        parser.error(refusal)
+    return _run(arguments, load_estimator)
 
 
 @contextmanager
