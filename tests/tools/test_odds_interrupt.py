@@ -21,10 +21,12 @@ GUARD_SECONDS = 60
 
 def start(arguments):
     """The command in a terminal of its own, as a session leader; (pid, terminal)."""
+    command = [sys.executable, "-m", "tools.odds", *arguments, "--grid-limit", "100000"]
+    environment = dict(os.environ, PYTHONPATH=str(ROOT))
+    # Everything the child needs is made before the fork: it only replaces itself.
     pid, terminal = pty.fork()
     if pid == 0:
-        os.chdir(ROOT)
-        os.execv(sys.executable, [sys.executable, "-m", "tools.odds", *arguments, "--grid-limit", "100000"])
+        os.execve(sys.executable, command, environment)
     return pid, terminal
 
 
@@ -60,6 +62,7 @@ def in_session(session):
 
 
 @pytest.mark.skipif(not sys.platform.startswith("linux"), reason="reads the processes from /proc")
+@pytest.mark.filterwarnings("ignore:This process .* is multi-threaded:DeprecationWarning")
 @pytest.mark.parametrize(
     "arguments, shown, stop, status, said",
     [
