@@ -38,6 +38,8 @@ CELL_SECONDS = 3e-4
 """What one setting costs beside its states: the profile, the fractions of its figures."""
 SECONDS_PER_STATE = 2e-7
 """What one state of a cell's bound costs the doubles (the bound is above the states solved)."""
+FRACTION_SECONDS_PER_STATE = 1e-4
+"""What one state costs the fractions (a chain of 900 states takes about 0.09 s)."""
 IN_PROCESS_SECONDS = 0.25
 """A grid expected to take less than this is solved here: starting workers costs about that."""
 BATCH_SECONDS = 0.02
@@ -70,14 +72,13 @@ def sweep(money, base_units, goals, max_losses, options, progress=None, workers=
     ``workers``: a :class:`tools.odds.workers.Workers` to solve on; ``every_digit``: every
     figure is printed in full (CSV, JSON), so small chains all get their fractions."""
     cells = settings_of(money, base_units, goals, max_losses)
-    sized = sorted(((expected_seconds(s), i) for i, s in enumerate(cells)), reverse=True)
-    expected = sum(seconds for seconds, _ in sized)
+    costs = {i: expected_seconds(s) for i, s in enumerate(cells)}
     doubles = options._replace(estimate=False, fractions=every_digit)
-    solved = _solve(cells, [i for _, i in sized], doubles, workers, expected, progress)
+    solved = _solve(cells, costs, doubles, workers, progress)
     doubted = _in_doubt(cells, solved)
     if doubted:
-        again = _solve(cells, doubted, options._replace(estimate=False), workers, 0, None)
-        solved.update(again)
+        costs = {i: FRACTION_SECONDS_PER_STATE * solved[i].profile.outcome.states for i in doubted}
+        solved.update(_solve(cells, costs, options._replace(estimate=False), workers, None))
     by_key = {(s.base_unit, s.goal, s.max_loss): solved[i] for i, s in enumerate(cells)}
     return [
         Grid(b, goals, max_losses, {(g, m): Cell(g, m, by_key[b, g, m]) for m in max_losses for g in goals})
@@ -85,16 +86,17 @@ def sweep(money, base_units, goals, max_losses, options, progress=None, workers=
     ]
 
 
-def _solve(cells, order, options, workers, expected, progress):
-    """index -> Candidate for the cells at ``order``, solved in that order."""
+def _solve(cells, costs, options, workers, progress):
+    """index -> Candidate for the cells whose expected seconds ``costs`` holds, largest first."""
+    order = sorted(costs, key=costs.get, reverse=True)
     solved = {}
-    if workers is None or expected < IN_PROCESS_SECONDS:
+    if workers is None or sum(costs.values()) < IN_PROCESS_SECONDS:
         for i in order:
             solved[i] = analyse(cells[i], None, options)
             if progress:
                 progress()
         return solved
-    batches = list(_batches(cells, order))
+    batches = list(_batches(order, costs))
     for number, batch in enumerate(batches):
         workers.submit(number, _solve_batch, [cells[i] for i in batch], options)
     while workers.pending():
@@ -105,11 +107,12 @@ def _solve(cells, order, options, workers, expected, progress):
     return solved
 
 
-def _batches(cells, order):
+def _batches(order, costs):
+    """Runs of ``order`` sent to a worker together, each of about BATCH_SECONDS or one cell."""
     batch, seconds = [], 0.0
     for i in order:
         batch.append(i)
-        seconds += expected_seconds(cells[i]) if len(order) <= SAMPLED_CELLS else CELL_SECONDS
+        seconds += costs[i]
         if seconds >= BATCH_SECONDS:
             yield batch
             batch, seconds = [], 0.0
