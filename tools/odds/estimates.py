@@ -2,10 +2,11 @@
 can be made there, each seeded by itself so that the figures are those of a run on one core.
 
 An estimate's expected length is its sessions' exact expected bets times the time a simulated
-spin takes; one that passes the limit is left out with the reason, before it runs."""
+spin takes; one that passes the limit is left out with the reason, before it runs. Where the
+exact figures do not give that length (left out, not asked for, or of the live rules, which
+the plug-in's estimate does not play), the estimate is stopped once it has run for the limit."""
 
 import math
-import time
 from typing import NamedTuple
 
 from tools.odds.amounts import duration, plain
@@ -25,7 +26,6 @@ class _Pending(NamedTuple):
     """Whether the estimate runs on a worker."""
     expected: float | None
     seed: object
-    began: float
 
 
 def candidate_seed(seed, base_unit):
@@ -54,10 +54,12 @@ class Estimates:
         seed = None if self.seed is None else candidate_seed(self.seed, settings.base_unit)
         if self.workers:
             self.workers.submit(settings.base_unit, _estimate, self.estimator.loader, seed, tuple(settings[:4]))
-        self.pending[settings.base_unit] = _Pending(settings, bool(self.workers), expected, seed, time.monotonic())
+        self.pending[settings.base_unit] = _Pending(settings, bool(self.workers), expected, seed)
 
     def _expected(self, settings, candidate):
-        if not (candidate.profile and self.estimator.spin_seconds):
+        # The estimate plays the simulator's rules: the live chain's bets are not its own.
+        simulated = not settings.live and settings.table_limit is None
+        if not (simulated and candidate.profile and self.estimator.spin_seconds):
             return None
         return RUNS * float(candidate.profile.spins) * self.estimator.spin_seconds(settings)
 
