@@ -45,7 +45,7 @@ IN_PROCESS_SECONDS = 0.25
 BATCH_SECONDS = 0.02
 """Settings sent to a worker together until their expected time reaches this."""
 SAMPLED_CELLS = 200
-"""Settings whose size is measured to estimate the time of a grid refused as too large."""
+"""Settings whose size is measured to estimate a large grid's time (its refusal, its progress)."""
 
 
 def settings_of(money, base_units, goals, max_losses):
