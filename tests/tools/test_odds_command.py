@@ -443,6 +443,9 @@ def test_an_estimate_expected_to_pass_the_limit_is_left_out_with_its_reason(stub
     assert not any("own choice" in line for line in lines)
     status = main([*MONEY, "--base-units", "1", "--estimate-limit", "409"], load_estimator=lambda: slow)
     assert status == 0 and stub.calls == [(1, 100, 50, 100)]
+    # Under the live rules the exact bets are the live chain's, not those the estimate plays.
+    status = main([*MONEY, "--base-units", "2", "--table-limit", "50"], load_estimator=lambda: slow)
+    assert status == 0 and stub.calls[-1] == (2, 100, 50, 100)
 
 
 def test_the_estimates_on_workers_are_those_of_one_core(capsys):
