@@ -19,7 +19,6 @@ import re
 import sys
 import tempfile
 import time
-from xml.sax.saxutils import escape
 
 from stop_reason import amount_text as _number
 
@@ -166,6 +165,12 @@ _SVG_ANCHOR = {
     "center": ("middle", "middle"),
     "n": ("middle", "hanging"),
 }
+
+
+def escape(text):
+    """Text for an SVG element: its markup characters as entities (the standard
+    library's escape would import a web client with it)."""
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
 
 def _svg(title, primitives):

@@ -43,6 +43,11 @@ positive_int = _checked(int, lambda v: v > 0, "a whole number above 0")
 non_negative_int = _checked(int, lambda v: v >= 0, "a whole number of 0 or more")
 
 
+def number_within(low, high):
+    """An argparse type: a number from `low` to `high`, both included."""
+    return _checked(float, lambda v: low <= v <= high, f"a number from {low:g} to {high:g}")
+
+
 def user_path(text):
     """A path as the user wrote it, taken from the folder the command was run in
     (the scripts keep that folder), made absolute so that printed paths are."""

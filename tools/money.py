@@ -16,19 +16,37 @@ def amount(text):
     """A money amount as the host passes it: an int when written as one, else a
     float. Refused when it is not a finite number above 0 or passes
     LARGEST_AMOUNT (a 400-digit int is refused here, before any arithmetic
-    could overflow)."""
-    try:
-        value = int(text)
-    except ValueError:
-        try:
-            value = float(text)
-        except ValueError:
-            value = None
-    if value is None or (isinstance(value, float) and not math.isfinite(value)) or value <= 0:
-        raise argparse.ArgumentTypeError(f"{_shown(text)} is not an amount above 0")
+    could overflow, and so is 1e999, which a float would take as infinite)."""
+    value = _number(text)
+    if value is None or (isinstance(value, float) and not _finite_as_written(value, text)) or value <= 0:
+        raise argparse.ArgumentTypeError(f"{_shown(text)} is not an amount above 0{_decimal_point_hint(text)}")
     if value > LARGEST_AMOUNT:
         raise argparse.ArgumentTypeError(f"{_shown(text)} is over the largest amount taken, {LARGEST_AMOUNT:,}")
     return value
+
+
+def _number(text):
+    try:
+        return int(text)
+    except ValueError:
+        pass
+    try:
+        return float(text)
+    except ValueError:
+        return None
+
+
+def _finite_as_written(value, text):
+    """Whether a float is a number: not NaN, and not infinity written as such (a number too
+    large for a float, 1e999, is infinite too, and is refused as too large)."""
+    return not math.isnan(value) and text.strip().lstrip("+-").lower() not in ("inf", "infinity")
+
+
+def _decimal_point_hint(text):
+    """For a comma, as in 0,5 or 1,000: how amounts are written."""
+    if "," in text:
+        return "; amounts take a decimal point and no comma, as in 0.5 or 1000"
+    return ""
 
 
 amount.__name__ = "an amount above 0"  # argparse names the type in some of its messages
@@ -55,11 +73,12 @@ def settings_refusal(initial_balance, goal, max_loss):
     return None
 
 
-def base_unit_refusal(base_unit, initial_balance, goal, max_loss, live=False):
-    """Why a session with this base unit could never end, in one line, or None.
+def base_unit_refusal(base_unit, initial_balance, goal, max_loss, live=False, option="--base-unit"):
+    """Why a session with this base unit could never end, in one line naming
+    ``option``, the command's option that gave it, or None.
 
     Each amount has passed `amount`. ``live``: played at a live table, which
     takes stakes and keeps the balance in cents (the demo); otherwise as the
     simulator plays it (the estimates and the exact odds)."""
     reason = never_ends(base_unit, initial_balance, goal, max_loss, live=live)
-    return None if reason is None else f"--base-unit {base_unit} is too small: {reason}"
+    return None if reason is None else f"{option} {base_unit} is too small: {reason}"

@@ -45,6 +45,17 @@ def spies(tmp_path_factory):
     return folder
 
 
+@pytest.fixture(scope="module")
+def bare_python(tmp_path_factory):
+    """A folder whose python3.12 is the interpreter itself, none of the project's packages
+    installed: what a fresh machine has."""
+    folder = tmp_path_factory.mktemp("bare")
+    base = getattr(sys, "_base_executable", sys.executable)
+    (folder / "python3.12").symlink_to(base)
+    (folder / "python3").symlink_to(base)
+    return folder
+
+
 def tree(folder):
     return {path: path.stat().st_mtime_ns for path in folder.rglob("*")}
 
@@ -61,13 +72,16 @@ def tree(folder):
         (["demo.sh", "--help"], "bash scripts/demo.sh", ["--initial-balance", "install"]),
         (["demo.sh", "install", "--help"], "bash scripts/demo.sh install", ["--into", "--undo"]),
         (["demo.sh", "--seed", "3", "--help"], "bash scripts/demo.sh", ["--max-loss"]),
-        (["odds.sh", "--help"], "bash scripts/odds.sh", ["--base-units"]),
+        # The analysis lists its options: its parser needs nothing beyond the interpreter.
+        (["odds.sh", "--help"], "bash scripts/odds.sh", ["--base-units", "--grid-limit", "--force"]),
     ],
 )
-def test_every_script_answers_help_before_any_set_up(fresh_copy, spies, tmp_path, arguments, usage, mentions):
+def test_every_script_answers_help_before_any_set_up(
+    fresh_copy, spies, bare_python, tmp_path, arguments, usage, mentions
+):
     before = tree(fresh_copy)
     env = {
-        "PATH": os.pathsep.join([str(spies), os.path.dirname(sys.executable), "/usr/bin", "/bin"]),
+        "PATH": os.pathsep.join([str(spies), str(bare_python), "/usr/bin", "/bin"]),
         "HOME": str(tmp_path),
         "LANG": "C.UTF-8",
     }

@@ -1,6 +1,8 @@
 import csv
 import json
 import os
+import subprocess
+import sys
 from xml.etree import ElementTree
 
 import pytest
@@ -11,8 +13,10 @@ from tools.odds.command import main
 from tools.odds.estimator import Estimator, quillan_estimator
 from tools.odds.exact import exact_probability
 from tools.odds.session import Settings
+from tools.stand_ins import HOST
 
 MONEY = ["--initial-balance", "100", "--goal", "50", "--max-loss", "100"]
+ROOT = HOST.parent
 
 
 class StubEstimator:
@@ -127,7 +131,7 @@ def test_each_candidate_is_seeded_whatever_the_others_are(stub, capsys):
     alone = StubEstimator(stub.percentages)
     run(alone, capsys, "--seed", "7", "--no-exact", base_units=("0.5",))
     assert stub.seeds[-1] == alone.seeds[0]
-    assert len(set(stub.seeds)) == len(stub.seeds) == 4  # one per candidate, all different
+    assert len(set(stub.seeds)) == len(stub.seeds) == 3  # one per estimate (60 has none), all different
 
 
 def test_estimates_only_and_exact_only(stub, capsys):
@@ -202,7 +206,10 @@ def test_a_failed_plot_leaves_no_file(stub, capsys, tmp_path, monkeypatch):
         (["--base-units", "one"], "argument --base-units: 'one' is not an amount above 0"),
         (["--base-units", "1", "--goal", "0"], "argument --goal: '0' is not an amount above 0"),
         (["--base-units", "1", "--max-loss", "-5"], "argument --max-loss: '-5' is not an amount above 0"),
-        (["--base-units", "1", "--seconds-per-spin", "0"], "argument --seconds-per-spin: '0' is not a number above 0"),
+        (
+            ["--base-units", "1", "--seconds-per-spin", "0"],
+            "argument --seconds-per-spin: '0' is not a number from 0.1 to 3600",
+        ),
         (["--base-units", "1", "--state-limit", "0"], "argument --state-limit: '0' is not a whole number above 0"),
         (["--base-units", "1", "--no-exact", "--no-estimate"], "--no-exact and --no-estimate leave nothing to compute"),
         (["--base-units", "1", "--plot", "out.txt"], "argument --plot: 'out.txt' does not end in .svg or .png"),
@@ -218,7 +225,27 @@ def test_a_failed_plot_leaves_no_file(stub, capsys, tmp_path, monkeypatch):
             ["--base-units", "1", "--goal", "1" + "0" * 20],
             "argument --goal: '100000000000000000000' is over the largest amount taken, 1,000,000,000,000",
         ),
-        (["--base-units", "1e-300", "1e400"], "argument --base-units: '1e400' is not an amount above 0"),
+        (
+            ["--base-units", "1e-300", "1e400"],
+            "argument --base-units: '1e400' is over the largest amount taken, 1,000,000,000,000",
+        ),
+        (
+            ["--base-units", "0,5"],
+            "argument --base-units: '0,5' is not an amount above 0; amounts take a decimal point and no comma, "
+            "as in 0.5 or 1000",
+        ),
+        (
+            ["--base-units", "1", "--goal", "50:500:0"],
+            "argument --goal: in '50:500:0' the step '0' is not an amount above 0",
+        ),
+        (
+            ["--base-units", "1", "--seconds-per-spin", "1e308"],
+            "argument --seconds-per-spin: '1e308' is not a number from 0.1 to 3600",
+        ),
+        (
+            ["--base-units", "1", "--seconds-per-spin", "1e-320"],
+            "argument --seconds-per-spin: '1e-320' is not a number from 0.1 to 3600",
+        ),
         (["--base-units", "1", "--goal", "50:10:10"], "argument --goal: '50:10:10' stops below where it starts"),
         (["--base-units", "1", "--goal", "10:50"], "argument --goal: '10:50' is neither an amount nor START:STOP:STEP"),
         (
@@ -280,7 +307,8 @@ def test_a_huge_int_is_refused_in_one_line(stub, capsys):
 def test_every_candidate_is_checked_at_every_setting_before_any_work(stub, capsys, monkeypatch):
     asked = []
 
-    def refusal(base_unit, initial_balance, goal, max_loss):
+    def refusal(base_unit, initial_balance, goal, max_loss, option):
+        assert option == "--base-units"
         asked.append((base_unit, goal, max_loss))
         return "a session with base unit 0.5 at goal 20 could never end" if (base_unit, goal) == (0.5, 20) else None
 
@@ -292,6 +320,13 @@ def test_every_candidate_is_checked_at_every_setting_before_any_work(stub, capsy
     assert "a session with base unit 0.5 at goal 20 could never end" in capsys.readouterr().err
     assert asked == [(1, 10, 50), (0.5, 10, 50), (1, 20, 50), (0.5, 20, 50)]
     assert stub.calls == []
+
+
+def test_a_base_unit_whose_session_never_ends_is_refused_by_the_option_that_gave_it(stub, capsys):
+    with pytest.raises(SystemExit) as stopped:
+        main([*MONEY, "--base-units", "1", "1e-14"], load_estimator=stub.load)
+    assert stopped.value.code == 2
+    assert capsys.readouterr().err.startswith("python -m tools.odds: --base-units 1e-14 is too small: ")
 
 
 def test_interrupted_it_says_so_in_one_line_and_writes_nothing(capsys, tmp_path):
@@ -359,7 +394,7 @@ def test_csv_and_json_hold_every_figure_of_every_candidate(capsys, tmp_path):
     assert rows[2]["not_eligible"] == "above the goal 100" and rows[2]["chance_goal"] == ""
     output = tmp_path / "odds.json"
     options = ("--no-estimate", "--format", "json", "--output", str(output))
-    assert main_lines(capsys, "1000", "100", "500", "2", options=options)[:2] == (0, [])
+    assert main_lines(capsys, "1000", "100", "500", "2", options=options)[:2] == (0, [f"Figures written to {output}."])
     found = json.loads(output.read_text())["candidates"][0]
     assert found["end_balances"][0] == [604.0, pytest.approx(0.069536, abs=1e-6)]
     assert sum(chance for _, chance in found["end_balances"]) == pytest.approx(1)
@@ -391,3 +426,82 @@ def test_a_base_unit_over_the_table_limit_never_bets_and_is_never_chosen(capsys)
     assert status == 0
     assert "Base unit 10 never bets: its first stake, 180, 10 a number, passes the table limit 5." in lines
     assert "Highest exact chance, the plug-in's rule on exact figures: 1 (53.7643%)." in lines
+
+
+def test_an_estimate_expected_to_pass_the_limit_is_left_out_with_its_reason(stub, capsys):
+    slow = Estimator(stub.percentage, stub.seeds.append, spin_seconds=lambda settings: 0.01)
+    status = main([*MONEY, "--base-units", "1", "2", "--seed", "3"], load_estimator=lambda: slow)
+    lines = capsys.readouterr().out.splitlines()
+    assert status == 0
+    assert stub.calls == []  # 10000 sessions of 2 to 3 bets at 0.01 s a spin: over a minute each
+    assert [line.split()[:3] for line in lines if line.startswith(("1  ", "2  "))][:2] == [
+        ["1", "-", "left"],
+        ["2", "-", "left"],
+    ]
+    assert (
+        "Base unit 1 is left out of the estimates: its 10000 simulated sessions would take about 7 minutes "
+        "(4 bets each on average), over --estimate-limit 60: --estimate-limit 409 runs it." in lines
+    )
+    assert not any("own choice" in line for line in lines)
+    status = main([*MONEY, "--base-units", "1", "--estimate-limit", "409"], load_estimator=lambda: slow)
+    assert status == 0 and stub.calls == [(1, 100, 50, 100)]
+    # Under the live rules the exact bets are the live chain's, not those the estimate plays.
+    status = main([*MONEY, "--base-units", "2", "--table-limit", "50"], load_estimator=lambda: slow)
+    assert status == 0 and stub.calls[-1] == (2, 100, 50, 100)
+
+
+def test_the_estimates_on_workers_are_those_of_one_core(capsys):
+    try:
+        alone = quillan_estimator()._replace(loader=None)
+    except ImportError:
+        pytest.skip("the Quillan module is not built")
+    arguments = ["--initial-balance", "1000", "--goal", "100", "--max-loss", "500", "--seed", "5"]
+    arguments += ["--base-units", "0.5", "1", "2.0", "5", "--format", "csv"]
+    assert main(arguments) == 0
+    on_workers = capsys.readouterr().out
+    assert main(arguments, load_estimator=lambda: alone) == 0
+    assert capsys.readouterr().out == on_workers
+
+
+def test_a_grid_past_the_limit_is_refused_with_its_time(capsys):
+    arguments = ["--initial-balance", "1000", "--goal", "50:100:50", "--max-loss", "200", "500", "--base-units", "1"]
+    with pytest.raises(SystemExit) as stopped:
+        main([*arguments, "--grid-limit", "3"])
+    assert stopped.value.code == 2
+    message = capsys.readouterr().err
+    assert message.startswith(
+        "python -m tools.odds: 2 goals by 2 loss limits by 1 base unit are 4 settings, over --grid-limit 3 "
+        "(by their sizes under a second of solving on "
+    )
+    assert message.endswith(" cores): --grid-limit 4 takes them (--help lists the options)\n")
+    assert main([*arguments, "--grid-limit", "4"]) == 0
+
+
+def test_help_needs_neither_numpy_tqdm_matplotlib_nor_the_strategy():
+    done = subprocess.run(
+        [sys.executable, "-X", "importtime", "-m", "tools.odds", "--help"],
+        cwd=ROOT,
+        capture_output=True,
+        text=True,
+        timeout=60,
+    )
+    assert done.returncode == 0 and "--base-units" in done.stdout
+    imported = {line.split("|")[-1].strip().split(".")[0] for line in done.stderr.splitlines()}
+    assert not imported & {"numpy", "tqdm", "matplotlib", "Quillan", "Tavarin"}
+
+
+def test_an_estimate_of_unknown_length_is_stopped_at_the_limit(capsys):
+    try:
+        quillan_estimator()
+    except ImportError:
+        pytest.skip("the Quillan module is not built")
+    # 1e-9: the exact figures are refused (too many states), the estimate would run for ages.
+    arguments = ["--initial-balance", "1000", "--goal", "100", "--max-loss", "500", "--base-units", "1e-9", "1"]
+    assert main([*arguments, "--estimate-limit", "1", "--seed", "1"]) == 0
+    lines = capsys.readouterr().out.splitlines()
+    assert (
+        "Base unit 1e-09 is left out of the estimates: it was still running after about 1 seconds, the "
+        "--estimate-limit, and its length is not known without exact figures: a higher --estimate-limit lets it "
+        "run longer." in lines
+    )
+    assert any(line.split()[:2] == ["1", "71.09%"] for line in lines)  # the other keeps its estimate

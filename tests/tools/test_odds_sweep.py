@@ -6,10 +6,14 @@ from types import SimpleNamespace
 
 import pytest
 
+from tools.odds import sweep as sweep_module
+from tools.odds.amounts import money as money_text
+from tools.odds.amounts import percent
 from tools.odds.analysis import Options, analyse
 from tools.odds.command import main
 from tools.odds.session import Settings
 from tools.odds.sweep import Cell, Grid, frontier, sweep
+from tools.odds.workers import Workers
 
 OPTIONS = Options(False, True, 1_000_000, 24)
 
@@ -36,17 +40,34 @@ def test_the_frontier_holds_the_settings_no_other_beats(cells, best):
     assert frontier(grid) == best
 
 
-def test_the_pool_gives_each_setting_what_solving_it_alone_gives():
+@pytest.mark.parametrize("on_workers", [False, True])
+def test_the_pool_gives_each_setting_what_solving_it_alone_gives(monkeypatch, on_workers):
     money = Settings(None, 1000, None, None)
     progress = []
-    grids = sweep(money, [1, 2], [50, 100], [200, 500], OPTIONS, lambda: progress.append(1))
+    if on_workers:
+        monkeypatch.setattr(sweep_module, "IN_PROCESS_SECONDS", 0)
+    with Workers(2) as workers:
+        grids = sweep(money, [1, 2], [50, 100], [200, 500], OPTIONS, lambda: progress.append(1), workers)
     assert len(progress) == 8  # one step per setting solved
     assert [g.base_unit for g in grids] == [1, 2]
     for grid in grids:
         for (goal, max_loss), found in grid.cells.items():
             alone = analyse(Settings(grid.base_unit, 1000, goal, max_loss), None, OPTIONS)
-            assert found.candidate.profile.goal == alone.profile.goal
-            assert found.candidate.profile.profit == alone.profile.profit
+            # The doubles stand where every figure reads as the fractions do.
+            assert percent(found.candidate.profile.goal) == percent(alone.profile.goal)
+            assert money_text(found.candidate.profile.profit) == money_text(alone.profile.profit)
+            bound = found.candidate.profile.outcome.bound
+            assert abs(found.candidate.profile.goal - alone.profile.goal) <= (bound.relative if bound else 0)
+
+
+def test_small_chains_in_doubt_get_their_fractions():
+    """Settings whose figures tie, within the doubles' bounds (here the same chance at two loss
+    limits the first stakes cannot tell apart), are ordered for the frontier in fractions."""
+    money = Settings(None, 1000, None, None)
+    grids = sweep(money, [1], [50, 100], [110, 120], OPTIONS)
+    chances = {key: cell.candidate.profile for key, cell in grids[0].cells.items()}
+    assert chances[50, 110].goal == chances[50, 120].goal
+    assert chances[50, 110].outcome.bound is None and chances[50, 120].outcome.bound is None
 
 
 def run(capsys, *options):
@@ -83,7 +104,7 @@ def test_a_sweep_as_csv_and_json_has_a_record_per_setting(capsys, tmp_path):
     ]
     assert float(rows[0]["chance_goal"]) == pytest.approx(0.728532, abs=1e-6)
     status, out = run(capsys, "--base-units", "1", "--format", "json", "--output", str(tmp_path / "grid.json"))
-    assert (status, out) == (0, "")
+    assert (status, out) == (0, f"Figures written to {tmp_path / 'grid.json'}.\n")
     cells = json.loads((tmp_path / "grid.json").read_text())["cells"]
     assert len(cells) == 4 and cells[0]["expected_loss_per_hour"] > 0
 

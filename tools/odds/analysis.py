@@ -35,6 +35,8 @@ class Candidate(NamedTuple):
     bet can do; None when not eligible or not computed."""
     no_ceiling: str | None = None
     """Why an eligible candidate has no ceiling."""
+    estimate_failure: str | None = None
+    """Why an eligible candidate has no estimate though the estimates were asked for."""
 
 
 class Options(NamedTuple):
@@ -44,6 +46,13 @@ class Options(NamedTuple):
     seconds_per_game: float
     memory_limit: int = DEFAULT_MEMORY_LIMIT
     """Megabytes the exact solver may hold at once."""
+    fractions: bool = True
+    """Whether a small chain is solved in fractions too, every figure exact."""
+
+
+def estimated(percent):
+    """The estimate and its 95% interval, in percent."""
+    return percent, tuple(100 * bound for bound in wilson_interval(round(percent * RUNS / 100), RUNS))
 
 
 def analyse(settings, estimator, options, progress=None):
@@ -59,8 +68,7 @@ def analyse(settings, estimator, options, progress=None):
         )
     estimate = interval = None
     if options.estimate:
-        estimate = estimator.percentage(*settings[:4])
-        interval = tuple(100 * bound for bound in wilson_interval(round(estimate * RUNS / 100), RUNS))
+        estimate, interval = estimated(estimator.percentage(*settings[:4]))
     best, no_best = _ceiling(settings)
     as_played = played(settings)  # the live rules round the money settings first, as the solver does
     playing = plays(start(as_played), as_played)
@@ -70,7 +78,9 @@ def analyse(settings, estimator, options, progress=None):
     try:
         found, failure = (
             profile(
-                solve(settings, options.state_limit, progress, options.memory_limit), settings, options.seconds_per_game
+                solve(settings, options.state_limit, progress, options.memory_limit, options.fractions),
+                settings,
+                options.seconds_per_game,
             ),
             None,
         )

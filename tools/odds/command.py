@@ -4,30 +4,37 @@ total and the bankroll's fate."""
 
 import argparse
 import itertools
+import os
+import signal
 import sys
+import time
+from contextlib import contextmanager
 from typing import NamedTuple
 
-from tqdm import tqdm
-
-from tools import money, table
-from tools.arguments import Parser, command, positive_int, positive_number
-from tools.files import replaced
+from tools import files, money, table
+from tools.arguments import Parser, command, number_within, positive_int
 from tools.odds import formats
-from tools.odds.analysis import Options, analyse
+from tools.odds.amounts import duration, plain
+from tools.odds.analysis import Options, analyse, estimated
+from tools.odds.estimates import DEFAULT_LIMIT, Estimates
 from tools.odds.estimator import quillan_estimator
 from tools.odds.fast import DEFAULT_FAST_STATE_LIMIT, DEFAULT_MEMORY_LIMIT
 from tools.odds.grid_report import grid_lines
-from tools.odds.repeated import TooWide, bankroll_play, session_steps, total
-from tools.odds.repeated_report import bankroll_lines, total_lines
+from tools.odds.progress import Progress, timed
 from tools.odds.report import report_lines
 from tools.odds.session import Settings
 from tools.odds.solving import state_limit
-from tools.odds.sweep import frontier, sweep
-from tools.odds.values import amounts, output_path, picture_path
+from tools.odds.sweep import frontier, grid_seconds, settings_of, sweep
+from tools.odds.values import STANDARD_OUTPUT, amounts, output_path, picture_path
+from tools.odds.workers import WorkerLost, Workers, cores
 from tools.table import SECONDS_PER_GAME
 
+SECONDS_PER_GAME_RANGE = (0.1, 3600)
+"""The game lengths taken: from a machine's quick spin to an hour a game."""
 LARGEST_SESSIONS = 100_000
 """Sessions in a row taken: a bankroll's play is one convolution per session."""
+DEFAULT_GRID_LIMIT = 10_000
+"""Settings one sweep takes unless told: a grid of 100 by 100 goals and loss limits."""
 
 
 class Rules(NamedTuple):
@@ -47,20 +54,55 @@ class Produced(NamedTuple):
     """(path) -> None: writes the picture."""
 
 
+class Stopped(BaseException):
+    """The command was told to end by a signal other than Ctrl-C."""
+
+
 def main(argv=None, load_estimator=quillan_estimator):
+    try:
+        with _ended_by_sigterm():
+            return _checked_and_run(argv, load_estimator)
+    except KeyboardInterrupt:
+        print("odds: interrupted; nothing was written.", file=sys.stderr)
+        return 130
+    except Stopped:
+        print("odds: ended by SIGTERM; nothing was written.", file=sys.stderr)
+        return 128 + signal.SIGTERM
+    except WorkerLost as lost:
+        print(f"odds: {lost} (out of memory?); nothing was written.", file=sys.stderr)
+        return 1
+
+
+def _checked_and_run(argv, load_estimator):
     parser = _parser()
     arguments = parser.parse_args(argv)
     arguments.goal = _flat(arguments.goal)
     arguments.max_loss = _flat(arguments.max_loss)
     arguments.chips = arguments.chips or list(table.chips())
+    # Checking a large grid takes a moment: it answers Ctrl-C as the work does.
     refusal = _refusal(arguments)
     if refusal:
         parser.error(refusal)
+    return _run(arguments, load_estimator)
+
+
+@contextmanager
+def _ended_by_sigterm():
+    """SIGTERM unwinds as Ctrl-C does (workers ended, nothing half-written), where this is
+    the main thread: elsewhere no handler can be set."""
+
+    def stop(*_):
+        raise Stopped
+
     try:
-        return _run(arguments, load_estimator)
-    except KeyboardInterrupt:
-        print("odds: interrupted; nothing was written.", file=sys.stderr)
-        return 130
+        before = signal.signal(signal.SIGTERM, stop)
+    except ValueError:
+        yield
+        return
+    try:
+        yield
+    finally:
+        signal.signal(signal.SIGTERM, before)
 
 
 def _flat(lists):
@@ -85,6 +127,14 @@ def _refusal(arguments):
     refusal = table.chips_refusal(arguments.chips)
     if refusal:
         return refusal
+    if not arguments.force:
+        refusal = _existing_file("--output", arguments.output) or _existing_file("--plot", arguments.plot)
+        if refusal:
+            return refusal
+    if grid:
+        refusal = _grid_refusal(arguments)
+        if refusal:
+            return refusal
     for goal, max_loss in itertools.product(goals, max_losses):
         refusal = money.settings_refusal(arguments.initial_balance, goal, max_loss)
         if refusal:
@@ -92,16 +142,46 @@ def _refusal(arguments):
         if arguments.bankroll is not None and arguments.bankroll < max_loss:
             return f"--bankroll {arguments.bankroll} does not cover one session's loss limit, {max_loss}"
         for base_unit in arguments.base_units:
-            refusal = money.base_unit_refusal(base_unit, arguments.initial_balance, goal, max_loss)
+            refusal = money.base_unit_refusal(
+                base_unit, arguments.initial_balance, goal, max_loss, option="--base-units"
+            )
             if refusal:
                 return refusal
     return None
 
 
-def _run(arguments, load_estimator):
-    rules = Rules(arguments.table_limit, arguments.live or arguments.table_limit is not None, tuple(arguments.chips))
+def _grid_refusal(arguments):
+    """Why the grid is not taken as a whole: more settings than --grid-limit."""
+    goals, max_losses, base_units = arguments.goal, arguments.max_loss, list(dict.fromkeys(arguments.base_units))
+    count = len(goals) * len(max_losses) * len(base_units)
+    if count <= arguments.grid_limit:
+        return None
+    seconds = grid_seconds(settings_of(_money(arguments), base_units, goals, max_losses), cores())
+    return (
+        f"{len(goals)} goals by {len(max_losses)} loss limits by {len(base_units)} base unit"
+        f"{'s' if len(base_units) != 1 else ''} are {count:,} settings, over --grid-limit {arguments.grid_limit:,} "
+        f"(by their sizes {_about(seconds)} of solving on {cores()} cores): --grid-limit {count} takes them"
+    )
+
+
+def _about(seconds):
+    return "under a second" if seconds < 1 else duration(seconds)
+
+
+def _money(arguments):
+    """The money settings and rules of the first goal and loss limit, without a base unit."""
+    rules = _rules(arguments)
     live = {"table_limit": rules.table_limit, "live": True} if rules.live else {}
-    settings = Settings(None, arguments.initial_balance, arguments.goal[0], arguments.max_loss[0], **live)
+    return Settings(None, arguments.initial_balance, arguments.goal[0], arguments.max_loss[0], **live)
+
+
+def _rules(arguments):
+    return Rules(arguments.table_limit, arguments.live or arguments.table_limit is not None, tuple(arguments.chips))
+
+
+def _run(arguments, load_estimator):
+    rules = _rules(arguments)
+    settings = _money(arguments)
     base_units = list(dict.fromkeys(arguments.base_units))
     grid = len(arguments.goal) > 1 or len(arguments.max_loss) > 1
     options = Options(
@@ -111,30 +191,36 @@ def _run(arguments, load_estimator):
         arguments.seconds_per_spin,
         arguments.memory_limit,
     )
-    if grid:
-        produced = _grids(settings, base_units, arguments, options, rules)
-    else:
-        estimator = None
-        if options.estimate:
-            try:
-                estimator = load_estimator()
-            except ImportError as error:
-                print(
-                    f"odds: the strategy module cannot be loaded ({error}); build and install it first.",
-                    file=sys.stderr,
-                )
-                return 2
-        produced = _candidates(settings, base_units, estimator, arguments, options, rules)
+    estimator = None
+    if options.estimate:
+        try:
+            estimator = load_estimator()
+        except ImportError as error:
+            print(f"odds: the strategy module cannot be loaded ({error}); build and install it first.", file=sys.stderr)
+            return 2
+    with Workers() as workers, Progress() as progress:
+        if grid:
+            produced = _grids(settings, base_units, arguments, options, rules, workers, progress)
+        else:
+            produced = _candidates(settings, base_units, estimator, arguments, options, rules, workers, progress)
     return _deliver(produced, arguments)
 
 
-def _candidates(settings, base_units, estimator, arguments, options, rules):
+def _candidates(settings, base_units, estimator, arguments, options, rules, workers, progress):
+    """Each candidate's exact figures here, one after another, while the estimates run on the
+    workers, each started once its expected length is known."""
+    estimates = Estimates(estimator, arguments.seed, arguments.estimate_limit, workers) if estimator else None
     candidates = []
     for base_unit in base_units:
-        if estimator and arguments.seed is not None:
-            estimator.seed(candidate_seed(arguments.seed, base_unit))
-        with _progress(f"base unit {base_unit}", "states") as bar:
-            candidates.append(analyse(settings._replace(base_unit=base_unit), estimator, options, _counter(bar)))
+        one = settings._replace(base_unit=base_unit)
+        candidate = analyse(one, None, options._replace(estimate=False), _states_shown(progress, base_unit))
+        if estimates and not candidate.ineligible:
+            estimates.submit(one, candidate)
+        candidates.append(candidate)
+    if estimates:
+        found = estimates.results(progress)
+        candidates = [_with_estimate(c, found.get(c.base_unit)) for c in candidates]
+    progress.clear()
     text = list(report_lines(settings, candidates, options, rules, arguments.details))
     records = [
         dict(
@@ -162,6 +248,28 @@ def _candidates(settings, base_units, estimator, arguments, options, rules):
     return Produced(text, records, document, draw)
 
 
+def _with_estimate(candidate, found):
+    """The candidate with its estimate: 0 when it is not eligible (the host scores it so)."""
+    if found is None:
+        return candidate._replace(estimate=0.0)
+    percent, failure = found
+    if failure:
+        return candidate._replace(estimate_failure=failure)
+    estimate, interval = estimated(percent)
+    return candidate._replace(estimate=estimate, interval=interval)
+
+
+def _states_shown(progress, base_unit):
+    began = time.monotonic()
+
+    def shown(states):
+        progress.show(
+            f"base unit {plain(base_unit)}: {states:,} states settled, {timed(None, time.monotonic() - began)}"
+        )
+
+    return shown
+
+
 class Repeated(NamedTuple):
     lines: list
     figures: dict
@@ -173,6 +281,9 @@ class Repeated(NamedTuple):
 
 def _repeated(settings, candidates, arguments):
     """For each candidate: the figures of many sessions."""
+    from tools.odds.repeated import TooWide, bankroll_play, session_steps, total
+    from tools.odds.repeated_report import bankroll_lines, total_lines
+
     found = []
     best = arguments.strategy == "best"
     for c in candidates:
@@ -199,10 +310,20 @@ def _repeated(settings, candidates, arguments):
     return found
 
 
-def _grids(settings, base_units, arguments, options, rules):
-    cells = len(base_units) * len(arguments.goal) * len(arguments.max_loss)
-    with _progress("settings", "settings", cells) as bar:
-        grids = sweep(settings, base_units, arguments.goal, arguments.max_loss, options, bar.update)
+def _grids(settings, base_units, arguments, options, rules, workers, progress):
+    cells = settings_of(settings, base_units, arguments.goal, arguments.max_loss)
+    expected = grid_seconds(cells, workers.count) if progress.shown else None
+    done = []
+
+    def shown():
+        done.append(1)
+        elapsed = time.monotonic() - began
+        progress.show(f"settings: {len(done):,} of {len(cells):,} solved, {timed(expected, elapsed)}")
+
+    began = time.monotonic()
+    every_digit = arguments.format != "text"
+    grids = sweep(settings, base_units, arguments.goal, arguments.max_loss, options, shown, workers, every_digit)
+    progress.clear()
     text = list(grid_lines(settings, grids, rules, options.seconds_per_game, not arguments.no_estimate))
     records, ends = [], []
     for grid in grids:
@@ -242,12 +363,22 @@ def _deliver(produced, arguments):
         output = formats.as_json(produced.document)
     else:
         output = "".join(line + "\n" for line in produced.text)
+    on_screen = arguments.output in (None, STANDARD_OUTPUT)
+    # Standard output may be carrying CSV or JSON: the notes then go beside it.
+    notes = sys.stderr if on_screen and arguments.format != "text" else sys.stdout
     try:
-        if arguments.output:
-            with replaced(arguments.output) as file:
-                file.write(output.encode())
-        else:
+        if on_screen:
             sys.stdout.write(output)
+            sys.stdout.flush()
+        else:
+            with files.replaced(arguments.output, overwrite=arguments.force) as file:
+                file.write(output.encode())
+            print(f"Figures written to {_named(arguments.output)}.", file=notes)
+    except FileExistsError:
+        print(
+            f"odds: a file appeared at {arguments.output} meanwhile: it is kept, --force replaces it.", file=sys.stderr
+        )
+        return 1
     except OSError as error:
         print(f"odds: {arguments.output} cannot be written: {error.strerror or error}.", file=sys.stderr)
         return 1
@@ -257,30 +388,28 @@ def _deliver(produced, arguments):
         except OSError as error:
             print(f"odds: the plot cannot be written to {arguments.plot}: {error.strerror or error}.", file=sys.stderr)
             return 1
-        # Standard output may be carrying CSV or JSON: the note then goes beside it.
-        machine = arguments.format != "text" and not arguments.output
-        print(f"Plot written to {arguments.plot}.", file=sys.stderr if machine else sys.stdout)
+        print(f"Plot written to {_named(arguments.plot)}.", file=notes)
     return 0
 
 
-def _progress(description, unit, total=None):
-    """A bar of work done, on standard error, only when that is a terminal."""
-    return tqdm(total=total, desc=description, unit=unit, file=sys.stderr, leave=False, disable=not sys.stderr.isatty())
+def _named(path):
+    """The file written, and the link that named it."""
+    if os.path.islink(path):
+        return f"{files.target(path)} (the file the link {path} names)"
+    return str(path)
 
 
-def _counter(bar):
-    def progress(done):
-        bar.update(done - bar.n)
-
-    return progress
-
-
-def candidate_seed(seed, base_unit):
-    """The wheel's seed for one candidate: the same whatever the other candidates are."""
-    return f"{seed}:{base_unit!r}"
+def _existing_file(option, path):
+    """Why the file at ``path`` is not replaced unasked, or None."""
+    if path in (None, STANDARD_OUTPUT) or files.kind(path) != "file":
+        return None
+    if os.path.islink(path):
+        return f"{option} {path} links to the file {files.target(path)}: --force replaces it"
+    return f"{option} {path} is a file already: --force replaces it"
 
 
 def _parser():
+    low, high = SECONDS_PER_GAME_RANGE
     parser = Parser(
         prog=command("python -m tools.odds"),
         description="For each candidate base unit: the plug-in's estimate of the chance to reach the "
@@ -326,7 +455,18 @@ def _parser():
         "(default the demo table's)",
     )
     parser.add_argument("--format", choices=("text", "csv", "json"), default="text", help="(default %(default)s)")
-    parser.add_argument("--output", type=output_path, metavar="FILE", help="write the figures here, not to the screen")
+    parser.add_argument(
+        "--output",
+        type=output_path,
+        metavar="FILE",
+        help="write the figures here, not to the screen (- for the screen)",
+    )
+    parser.add_argument(
+        "--force",
+        action="store_true",
+        help="replace a file already at --output or --plot (through a link, the file it names; a FIFO or a "
+        "device is written as it stands)",
+    )
     parser.add_argument("--details", action="store_true", help="also how each figure was computed, and every end")
     parser.add_argument(
         "--plot",
@@ -336,10 +476,11 @@ def _parser():
     )
     parser.add_argument(
         "--seconds-per-spin",
-        type=positive_number,
+        type=number_within(low, high),
         default=SECONDS_PER_GAME,
         metavar="S",
-        help="how long a game at a live table lasts, one bet each (default %(default)g, the demo table's)",
+        help=f"how long a game at a live table lasts, one bet each: {low:g} to {high:g} (default %(default)g, "
+        "the demo table's)",
     )
     parser.add_argument("--no-exact", action="store_true", help="estimates only")
     parser.add_argument("--no-estimate", action="store_true", help="exact figures only, no simulation")
@@ -348,6 +489,21 @@ def _parser():
         type=int,
         help="seed the simulated wheel for each candidate from this number and the "
         "candidate's base unit: each estimate repeats whatever the other candidates are",
+    )
+    parser.add_argument(
+        "--estimate-limit",
+        type=number_within(1, 10**9),
+        default=DEFAULT_LIMIT,
+        metavar="S",
+        help="leave an estimate out when its sessions' exact expected bets would take longer to simulate, "
+        "in seconds (default %(default)s)",
+    )
+    parser.add_argument(
+        "--grid-limit",
+        type=positive_int,
+        default=DEFAULT_GRID_LIMIT,
+        metavar="N",
+        help="the most settings a grid takes, goals by loss limits by base units (default %(default)s)",
     )
     parser.add_argument(
         "--state-limit",

@@ -47,6 +47,7 @@ def _figures(candidate, seconds_per_game):
         "base_unit": candidate.base_unit,
         "not_eligible": candidate.ineligible,
         "left_out": candidate.failure,
+        "estimate_left_out": candidate.estimate_failure,
         "plays": candidate.plays,
         "estimate_percent": candidate.estimate,
         "estimate_low_percent": candidate.interval[0] if candidate.interval else None,

@@ -59,8 +59,13 @@ def _figure(settings, candidates, totals, details):
     panels = len(playing) + len(totals) + len(bankrolls)
     rows = 1 + math.ceil(panels / 2)
     columns = 2 if profiled else 1
-    figure = Figure(figsize=(columns * PANEL_WIDTH, PANEL_HEIGHT * rows + 0.6), layout="constrained")
-    grid = figure.add_gridspec(rows, columns)
+    width, height = columns * PANEL_WIDTH, PANEL_HEIGHT * rows + 0.6
+    figure = Figure(figsize=(width, height))
+    # Margins in inches, as a constrained layout leaves them here (titles above, a legend
+    # below each panel), at a fraction of its cost.
+    grid = figure.add_gridspec(
+        rows, columns, left=0.75 / width, right=0.98, top=1 - 0.85 / height, bottom=1.2 / height, hspace=0.6
+    )
     chosen = choices(candidates)
     _draw_chances(figure.add_subplot(grid[0, 0]), candidates, chosen)
     if profiled:

@@ -51,6 +51,8 @@ def report_lines(settings, candidates, options, rules, details=False):
     yield ""
     for candidate in candidates:
         yield from _summary(candidate, settings, rules)
+        if candidate.estimate_failure:
+            yield f"Base unit {plain(candidate.base_unit)} is left out of the estimates: {candidate.estimate_failure}."
         unmade_here = unmade(candidate.base_unit, rules.chips)
         if unmade_here:
             yield f"  Not at this table: {unmade_here}; no rule here chooses it."
@@ -296,8 +298,11 @@ def _chance_header(options):
 def _chance_row(candidate, options):
     row = [plain(candidate.base_unit)]
     if options.estimate:
-        interval = "{:.2f}% to {:.2f}%".format(*candidate.interval) if candidate.interval else "not eligible"
-        row += [f"{candidate.estimate:.2f}%", interval]
+        if candidate.estimate_failure:
+            row += ["-", "left out"]
+        else:
+            interval = "{:.2f}% to {:.2f}%".format(*candidate.interval) if candidate.interval else "not eligible"
+            row += [f"{candidate.estimate:.2f}%", interval]
     if options.exact:
         row.append(percent(candidate.profile.goal) if candidate.profile else "-")
     return row

@@ -1,6 +1,8 @@
 """``python -m tools.odds.scale``: time and peak memory of the two solvers on the scale
 settings, in one run, each solve in a fresh interpreter of its own so that neither inherits
-the other's memory.
+the other's memory; ``--commands``: instead, the time of whole analysis commands (the help,
+the README's example, its sweep), each the best of a few runs, on the cores this process
+may use (``taskset -c 0,1`` gives two).
 
 The fraction solver gives up past its state limit, as the command's does; the fast solver
 answers: on a chain of a million states, on one whose cent rounding closes cycles, and at a
@@ -11,6 +13,7 @@ interpreter's largest resident set (start-up and imports included).
 import json
 import subprocess
 import sys
+import time
 
 SETTINGS = [
     (0.01, 1000, 100, 500),
@@ -36,6 +39,18 @@ seconds = time.perf_counter() - began
 print(json.dumps([seconds, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024, said]))
 """
 
+COMMANDS = {
+    "--help": ["--help"],
+    "the example, estimates included": [
+        *("--initial-balance", "1000", "--goal", "100", "--max-loss", "500"),
+        *("--base-units", "0.05", "1", "2", "5", "--seed", "1"),
+    ],
+    "the sweep of 10 by 10 at base unit 1": [
+        *("--initial-balance", "1000", "--goal", "50:500:50", "--max-loss", "100:1000:100", "--base-units", "1"),
+    ],
+}
+COMMAND_RUNS = 3
+
 SOLVERS = {"fractions": ("exact", "exact_outcome"), "doubles": ("fast", "fast_outcome")}
 
 
@@ -52,7 +67,25 @@ def _heading(settings):
     return f"base unit {settings[0]} at (initial balance, goal, max loss) {settings[1:4]}{limit}:"
 
 
+def time_commands():
+    from tools.odds.workers import cores
+
+    print(f"python -m tools.odds on {cores()} cores, the best of {COMMAND_RUNS} runs:")
+    for name, arguments in COMMANDS.items():
+        best = min(_command_seconds(arguments) for _ in range(COMMAND_RUNS))
+        print(f"  {best:6.2f} s  {name}")
+
+
+def _command_seconds(arguments):
+    began = time.perf_counter()
+    subprocess.run([sys.executable, "-m", "tools.odds", *arguments], capture_output=True, check=True)
+    return time.perf_counter() - began
+
+
 def main():
+    if sys.argv[1:] == ["--commands"]:
+        time_commands()
+        return
     for settings in SETTINGS:
         print(_heading(settings))
         timings = []

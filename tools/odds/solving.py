@@ -49,11 +49,12 @@ def state_limit(text):
     return value
 
 
-def solve(settings, state_limit, progress=None, memory_limit=DEFAULT_MEMORY_LIMIT):
+def solve(settings, state_limit, progress=None, memory_limit=DEFAULT_MEMORY_LIMIT, small_in_fractions=True):
     """The :class:`Outcome` of the chain of ``settings``; raises Refused with one line for
     the user when it will not be solved. ``state_limit`` bounds the states settled (the
     time), ``memory_limit`` the megabytes held at once. ``progress(states)`` hears now and
-    then how many states have been settled."""
+    then how many states have been settled. ``small_in_fractions=False``: a small chain keeps
+    its doubles (the caller solves it again in fractions where it needs them)."""
     refuse_endless(settings)
     bound = chain_bound(settings)
     if bound is not None:
@@ -70,7 +71,7 @@ def solve(settings, state_limit, progress=None, memory_limit=DEFAULT_MEMORY_LIMI
         raise Refused(f"{refusal} (--state-limit {state_limit:,})") from None
     except MemoryError:
         raise Refused(f"out of memory within --memory-limit {memory_limit:,} (MB): lower it") from None
-    if outcome.states <= FRACTION_STATES:
+    if small_in_fractions and outcome.states <= FRACTION_STATES:
         return exact_outcome(settings)
     return outcome
 

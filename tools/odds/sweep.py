@@ -1,12 +1,20 @@
 """A grid of money settings for each base unit: every goal with every loss limit, solved on
-all cores, and the settings no other beats on both the chance and the loss per hour."""
+all cores, and the settings no other beats on both the chance and the loss per hour.
 
-import multiprocessing
-import os
-from concurrent.futures import ProcessPoolExecutor, as_completed
+Cells are solved in doubles, largest first so that no large one is left for last, on the
+command's workers where that pays, in this process where the whole grid is quicker than
+starting them. A small chain, which a single setting also solves in fractions, gets them only
+where the doubles leave something in doubt: a printed digit within the error bound of its
+figure, or two settings whose order, for the frontier, lies within their bounds; the machine
+formats, which print every digit, get them for every small chain."""
+
+import math
 from typing import NamedTuple
 
+from tools.odds.amounts import money, percent
 from tools.odds.analysis import analyse
+from tools.odds.fast import SECONDS_PER_STATE
+from tools.odds.solving import FRACTION_STATES, chain_bound
 
 
 class Cell(NamedTuple):
@@ -27,41 +35,152 @@ class Grid(NamedTuple):
         return self.cells[goal, max_loss]
 
 
-def sweep(money, base_units, goals, max_losses, options, progress=None):
-    """One Grid per base unit; ``progress()`` is called after each setting solved."""
-    tasks = [(b, g, m) for b in base_units for m in max_losses for g in goals]
-    workers = max(1, min(len(tasks), _cores()))
-    solved = {}
-    # Fresh workers, not forks: a fork of a process with threads can deadlock, and it is
-    # what other platforms do anyway.
-    with ProcessPoolExecutor(max_workers=workers, mp_context=multiprocessing.get_context("spawn")) as pool:
-        try:
-            futures = {
-                pool.submit(_solve_cell, money._replace(base_unit=b, goal=g, max_loss=m), options): (b, g, m)
-                for b, g, m in tasks
-            }
-            for future in as_completed(futures):
-                solved[futures[future]] = future.result()
-                if progress:
-                    progress()
-        except BaseException:
-            pool.shutdown(cancel_futures=True)
-            raise
+CELL_SECONDS = 3e-4
+"""What one setting costs beside its states: the profile, the fractions of its figures."""
+FRACTION_SECONDS_PER_STATE = 1e-4
+"""What one state costs the fractions (a chain of 900 states takes about 0.09 s)."""
+IN_PROCESS_SECONDS = 0.25
+"""A grid expected to take less than this is solved here: starting workers costs about that."""
+BATCH_SECONDS = 0.02
+"""Settings sent to a worker together until their expected time reaches this."""
+SAMPLED_CELLS = 200
+"""Settings whose size is measured to estimate a large grid's time (its refusal, its progress)."""
+
+
+def settings_of(money, base_units, goals, max_losses):
+    """Every setting of the grid, base unit by base unit, loss limits down and goals across."""
+    return [money._replace(base_unit=b, goal=g, max_loss=m) for b in base_units for m in max_losses for g in goals]
+
+
+def expected_seconds(settings):
+    """About how long the doubles take for ``settings`` on one core, by its bound on states."""
+    bound = chain_bound(settings)
+    return CELL_SECONDS + SECONDS_PER_STATE * (bound.settled if bound else 0)
+
+
+def grid_seconds(cells, workers):
+    """About how long the grid of ``cells`` takes on ``workers`` cores, from a sample of its
+    settings' sizes when it is large."""
+    step = max(1, len(cells) // SAMPLED_CELLS)
+    sample = cells[::step]
+    return sum(map(expected_seconds, sample)) * len(cells) / len(sample) / max(1, workers)
+
+
+def sweep(money, base_units, goals, max_losses, options, progress=None, workers=None, every_digit=False):
+    """One Grid per base unit. ``progress()`` is called after each setting solved;
+    ``workers``: a :class:`tools.odds.workers.Workers` to solve on; ``every_digit``: every
+    figure is printed in full (CSV, JSON), so small chains all get their fractions."""
+    cells = settings_of(money, base_units, goals, max_losses)
+    costs = {i: expected_seconds(s) for i, s in enumerate(cells)}
+    doubles = options._replace(estimate=False, fractions=every_digit)
+    solved = _solve(cells, costs, doubles, workers, progress)
+    doubted = _in_doubt(cells, solved)
+    if doubted:
+        costs = {i: FRACTION_SECONDS_PER_STATE * solved[i].profile.outcome.states for i in doubted}
+        solved.update(_solve(cells, costs, options._replace(estimate=False), workers, None))
+    by_key = {(s.base_unit, s.goal, s.max_loss): solved[i] for i, s in enumerate(cells)}
     return [
-        Grid(b, goals, max_losses, {(g, m): Cell(g, m, solved[b, g, m]) for m in max_losses for g in goals})
+        Grid(b, goals, max_losses, {(g, m): Cell(g, m, by_key[b, g, m]) for m in max_losses for g in goals})
         for b in base_units
     ]
 
 
-def _cores():
-    """The cores this process may run on (all of them where that cannot be asked)."""
-    if hasattr(os, "sched_getaffinity"):
-        return len(os.sched_getaffinity(0))
-    return os.cpu_count() or 1
+def _solve(cells, costs, options, workers, progress):
+    """index -> Candidate for the cells whose expected seconds ``costs`` holds, largest first."""
+    order = sorted(costs, key=costs.get, reverse=True)
+    solved = {}
+    if workers is None or sum(costs.values()) < IN_PROCESS_SECONDS:
+        for i in order:
+            solved[i] = analyse(cells[i], None, options)
+            if progress:
+                progress()
+        return solved
+    batches = list(_batches(order, costs))
+    for number, batch in enumerate(batches):
+        workers.submit(number, _solve_batch, [cells[i] for i in batch], options)
+    while workers.pending():
+        for number, found in workers.finished(timeout=None):
+            solved.update(zip(batches[number], found))
+            for _ in batches[number] if progress else ():
+                progress()
+    return solved
 
 
-def _solve_cell(settings, options):
-    return analyse(settings, None, options._replace(estimate=False))
+def _batches(order, costs):
+    """Runs of ``order`` sent to a worker together, each of about BATCH_SECONDS or one cell."""
+    batch, seconds = [], 0.0
+    for i in order:
+        batch.append(i)
+        seconds += costs[i]
+        if seconds >= BATCH_SECONDS:
+            yield batch
+            batch, seconds = [], 0.0
+    if batch:
+        yield batch
+
+
+def _solve_batch(settings, options):
+    return [analyse(s, None, options) for s in settings]
+
+
+def _in_doubt(cells, solved):
+    """The cells solved in doubles that a single setting would have in fractions, where the
+    doubles leave a printed figure or the frontier's order in doubt."""
+    small = {
+        i: c.profile
+        for i, c in solved.items()
+        if c.profile and c.profile.outcome.bound is not None and c.profile.outcome.states <= FRACTION_STATES
+    }
+    doubted = {i for i, found in small.items() if not _printed_alike(found)}
+    for figure in (_chance, _loss_per_hour):
+        doubted |= _overlapping(solved, figure) & small.keys()
+    return sorted(doubted)
+
+
+def _chance(found):
+    bound = found.outcome.bound
+    if bound is None:
+        return found.goal, 0
+    return found.goal, found.goal * bound.relative + bound.unsettled
+
+
+def _loss_per_hour(found):
+    if not found.plays:
+        return None
+    return found.loss_per_hour, found.loss_per_hour_bound or 0
+
+
+def _printed_alike(found):
+    """Whether each figure a grid prints reads the same at both ends of its error bound."""
+    chance, chance_bound = _chance(found)
+    profit_bound = found.outcome.bound.final_balance
+    figures = [(percent, chance, chance_bound), (money, found.profit, profit_bound)]
+    if found.plays:
+        figures.append((money, found.loss_per_hour, found.loss_per_hour_bound))
+    return all(shown(value - bound) == shown(value + bound) for shown, value, bound in figures if math.isfinite(value))
+
+
+def _overlapping(solved, figure):
+    """The cells whose ``figure`` (value, bound) lies within the bounds of another's, equal
+    ones included: every cell of a run of spans that overlap."""
+    spans = []
+    for i, c in solved.items():
+        measured = figure(c.profile) if c.profile else None
+        if measured is not None:
+            value, bound = measured
+            spans.append((value - bound, value + bound, i))
+    spans.sort()
+    overlapping, run, reach = set(), [], -math.inf
+    for low, high, i in spans:
+        if low > reach:
+            if len(run) > 1:
+                overlapping.update(run)
+            run = []
+        run.append(i)
+        reach = max(reach, high)
+    if len(run) > 1:
+        overlapping.update(run)
+    return overlapping
 
 
 def frontier(grid):

@@ -3,9 +3,12 @@ of a sweep. Each refuses a bad value with one clear line, before anything is est
 solved or written."""
 
 import argparse
+import os
+import pathlib
 import tempfile
 from decimal import Decimal
 
+from tools import files
 from tools.arguments import user_path
 from tools.money import amount
 
@@ -14,9 +17,13 @@ LARGEST_SWEEP = 1000
 """Values one range may give: enough for any grid worth reading."""
 
 
+STANDARD_OUTPUT = "-"
+"""--output's value for standard output: ``-``, or any name of it (``/dev/stdout``)."""
+
+
 def picture_path(text):
     """An SVG or PNG file the command can write: taken from the folder the command was run
-    in and made absolute, its folder existing and writable, the format named by its suffix."""
+    in and made absolute, a place a file can be written to, the format named by its suffix."""
     path = user_path(text)
     if path.suffix.lower() not in PICTURE_FORMATS:
         raise argparse.ArgumentTypeError(f"{text!r} does not end in .svg or .png")
@@ -24,22 +31,38 @@ def picture_path(text):
 
 
 def output_path(text):
-    """A file the command can write its figures to, checked as the picture's place is."""
+    """Where the command writes its figures: STANDARD_OUTPUT, or a place checked as the
+    picture's is."""
+    if text == STANDARD_OUTPUT or _is_standard_output(text):
+        return STANDARD_OUTPUT
     return _writable(user_path(text))
 
 
+def _is_standard_output(text):
+    try:
+        return os.path.samestat(os.stat(text), os.fstat(1))
+    except OSError:
+        return False
+
+
 def _writable(path):
-    if path.is_dir():
-        raise argparse.ArgumentTypeError(f"{path} is a folder")
-    if not path.parent.is_dir():
-        raise argparse.ArgumentTypeError(f"the folder {path.parent} does not exist")
+    """``path`` when a file can be written there: a FIFO or a device as it stands, or a new
+    or regular file (a link's target) through a scratch file beside it."""
+    found = files.kind(path)
+    if found == "stream":
+        return path
+    if found not in ("file", "missing"):
+        raise argparse.ArgumentTypeError(f"{path} is a {found}")
+    folder = pathlib.Path(files.target(path)).parent
+    if not folder.is_dir():
+        raise argparse.ArgumentTypeError(f"the folder {folder} does not exist")
     # A file is written beside its place and moved there: that needs a new file in the
     # folder, which only trying shows (permissions, read-only or special file systems).
     try:
-        with tempfile.NamedTemporaryFile(dir=path.parent, prefix=".odds-check-"):
+        with tempfile.NamedTemporaryFile(dir=folder, prefix=".odds-check-"):
             pass
     except OSError as error:
-        raise argparse.ArgumentTypeError(f"no file can be written in {path.parent}: {error.strerror}") from None
+        raise argparse.ArgumentTypeError(f"no file can be written in {folder}: {error.strerror}") from None
     return path
 
 
@@ -52,8 +75,11 @@ def amounts(text):
         return [amount(text)]
     if len(parts) != 3:
         raise argparse.ArgumentTypeError(f"{text!r} is neither an amount nor START:STOP:STEP")
-    for part in parts:
-        amount(part)
+    for role, part in zip(("start", "stop", "step"), parts):
+        try:
+            amount(part)
+        except argparse.ArgumentTypeError as error:
+            raise argparse.ArgumentTypeError(f"in {text!r} the {role} {error}") from None
     start, stop, step = (Decimal(part.strip()) for part in parts)
     if stop < start:
         raise argparse.ArgumentTypeError(f"{text!r} stops below where it starts")
