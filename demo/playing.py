@@ -39,7 +39,7 @@ def keep_graphs(ending):
     the session's end says how it ended instead."""
     for graph in Live_Graph.graphs():
         if graph.outcome is None:
-            graph.outcome = f"{ending} after {graph.xs[-1]} bets settled"
+            graph.outcome = f"{ending} after {graph.xs[-1]} bet{'' if graph.xs[-1] == 1 else 's'} settled"
         try:
             graph.save_svg()
         except OSError:

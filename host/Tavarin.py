@@ -781,7 +781,7 @@ def save_unfinished(casino, strategy_name, base_unit, initial_balance, goal, res
     balance = _plain(_table.balance)
     settled = len(_table.settled) - _table.reported
     stake = _table.stake_on_table()
-    text = f"cut short after {settled} bets settled, with {_text(stake)} on the table"
+    text = f"cut short after {settled} bet{'' if settled == 1 else 's'} settled, with {_text(stake)} on the table"
     record = [datetime.date.today().strftime("%d/%m/%Y"), casino, strategy_name, base_unit, initial_balance, goal]
     _store(record + [balance, result, total_time], StopReason(result.lower(), text))
     _table.reported = len(_table.settled)

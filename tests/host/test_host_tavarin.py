@@ -245,7 +245,7 @@ def test_a_session_cut_short_leaves_its_record_with_the_stake_on_the_table_and_a
     with open(tmp_path / "sessions.csv", newline="") as f:
         (row,) = list(csv.DictReader(f))
     assert row["result"] == "Interrupted" and row["balance"] == "946" and row["stake_on_table"] == "36"
-    assert row["stopped_because"] == "cut short after 1 bets settled, with 36 on the table"
+    assert row["stopped_because"] == "cut short after 1 bet settled, with 36 on the table"
     with pytest.raises(Tavarin.TableError):
         Tavarin.new_session(1000)  # not while chips are down
     settle_like_the_session(clock)  # 32: the first half wins, 982 - 36 + 72

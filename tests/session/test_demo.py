@@ -332,7 +332,7 @@ def test_a_session_interrupted_before_its_end_leaves_its_graph_saying_so(termina
     assert run.process.wait(timeout=10) == 130
     run.read_until("live-stats-1.svg")
     graph = the_graph(tmp_path)
-    assert re.search(r">Interrupted after \d+ bets settled<", graph) and "session in progress" not in graph
+    assert re.search(r">Interrupted after \d+ bets? settled<", graph) and "session in progress" not in graph
     line = run.output.rsplit("Interrupted: ", 1)[1]
     (folder,) = (tmp_path / "runs").glob("session-*")
     with open(tmp_path / "runs" / "sessions.csv", newline="") as f:

@@ -123,7 +123,7 @@ def test_details_show_how_each_figure_was_computed_and_every_end_by_cent(capsys)
     assert "Base unit 2: 48 states, every figure an exact fraction." in lines
     ends = next(line for line in lines if line.startswith("  End balances, to the cent: "))
     assert ends.startswith("  End balances, to the cent: 604.00: 6.9536%, 640.00: 7.1943%")
-    assert ends.endswith("1180.00: 0.5720%.")
+    assert ends.endswith("1,180.00: 0.5720%.")
 
 
 def test_each_candidate_is_seeded_whatever_the_others_are(stub, capsys):
@@ -500,7 +500,7 @@ def test_an_estimate_of_unknown_length_is_stopped_at_the_limit(capsys):
     assert main([*arguments, "--estimate-limit", "1", "--seed", "1"]) == 0
     lines = capsys.readouterr().out.splitlines()
     assert (
-        "Base unit 1e-09 is left out of the estimates: it was still running after about 1 seconds, the "
+        "Base unit 1e-09 is left out of the estimates: it was still running after about 1 second, the "
         "--estimate-limit, and its length is not known without exact figures: a higher --estimate-limit lets it "
         "run longer." in lines
     )

@@ -93,9 +93,7 @@ def test_gives_up_beyond_the_state_limit():
     ],
 )
 def test_a_chain_over_the_state_limit_is_refused_with_its_cost(settings, state_limit):
-    with pytest.raises(
-        Refused, match=r"settle up to [\d,]+ states \(about [\d]+ (s|minutes|hours)\), over --state-limit"
-    ):
+    with pytest.raises(Refused, match=r"settle up to [\d,]+ states \(about [^)]+\), over --state-limit"):
         solve(settings, state_limit)
 
 

@@ -17,10 +17,10 @@ def money(amount, bound=None):
     if bound is not None and bound >= Fraction(1, 200):
         place = math.floor(math.log10(bound))
         shown = round(value, -place)
-        return f"{shown:.{max(0, -place)}f} (± {rounded_up(bound)})"
+        return f"{shown:,.{max(0, -place)}f} (± {rounded_up(bound)})"
     if value and abs(value) < 0.1:
         return f"{value:.{1 - math.floor(math.log10(abs(value)))}f}"
-    return f"{value:.2f}"
+    return f"{value:,.2f}"
 
 
 def plain(amount):
@@ -46,11 +46,16 @@ def duration(seconds):
     """About how long, in the unit a reader expects."""
     seconds = float(seconds)
     if seconds < 90:
-        return f"about {round(seconds)} seconds"
+        return f"about {counted(max(1, round(seconds)), 'second')}"
     minutes = round(seconds / 60)
     if minutes < 90:
         return f"about {minutes} minutes"
     return f"about {minutes // 60} h {minutes % 60:02d} min"
+
+
+def counted(count, noun):
+    """``count`` of ``noun``, in the plural unless one."""
+    return f"{count:,} {noun}" if count == 1 else f"{count:,} {noun}s"
 
 
 def table(rows):

@@ -14,7 +14,7 @@ from typing import NamedTuple
 from tools import files, money, table
 from tools.arguments import Parser, command, number_within, positive_int
 from tools.odds import formats
-from tools.odds.amounts import duration, plain
+from tools.odds.amounts import counted, duration, plain
 from tools.odds.analysis import Options, analyse, estimated
 from tools.odds.estimates import DEFAULT_LIMIT, Estimates
 from tools.odds.estimator import quillan_estimator
@@ -158,8 +158,8 @@ def _grid_refusal(arguments):
         return None
     seconds = grid_seconds(settings_of(_money(arguments), base_units, goals, max_losses), cores())
     return (
-        f"{len(goals)} goals by {len(max_losses)} loss limits by {len(base_units)} base unit"
-        f"{'s' if len(base_units) != 1 else ''} are {count:,} settings, over --grid-limit {arguments.grid_limit:,} "
+        f"{counted(len(goals), 'goal')} by {counted(len(max_losses), 'loss limit')} by "
+        f"{counted(len(base_units), 'base unit')} are {count:,} settings, over --grid-limit {arguments.grid_limit:,} "
         f"(by their sizes {_about(seconds)} of solving on {cores()} cores): --grid-limit {count} takes them"
     )
 

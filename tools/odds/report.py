@@ -3,7 +3,7 @@ the choices and, on request, how the figures were computed."""
 
 from fractions import Fraction
 
-from tools.odds.amounts import duration, money, percent, plain, rounded_up, table
+from tools.odds.amounts import counted, duration, money, percent, plain, rounded_up, table
 from tools.odds.candidates import choices
 from tools.odds.ceiling import BOLD, CAPPED, EDGE, FOUND, exact_decimal
 from tools.odds.estimator import RUNS
@@ -122,7 +122,7 @@ def _summary(candidate, settings, rules):
     bets = float(found.spins)
     loss = _gain_or_loss(found.profit, bound)
     yield (
-        f"  On average a session {loss} and lasts {_count(round(bets), 'bet')}, {duration(found.seconds)}."
+        f"  On average a session {loss} and lasts {counted(round(bets), 'bet')}, {duration(found.seconds)}."
         if bets >= 1
         else f"  On average a session {loss} and lasts {bets:.2f} bets."
     )
@@ -131,11 +131,6 @@ def _summary(candidate, settings, rules):
 def _verb(number, verb):
     """1 reaches, 2 reach."""
     return verb + ("es" if verb.endswith("h") else "s") if number == 1 else verb
-
-
-def _count(number, thing):
-    """1 bet, 2 bets."""
-    return f"{number:,} {thing}{'' if number == 1 else 's'}"
 
 
 def _short(amount):

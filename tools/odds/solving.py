@@ -14,6 +14,7 @@ from fractions import Fraction
 from typing import NamedTuple
 
 from tools.arguments import positive_int
+from tools.odds.amounts import duration
 from tools.odds.exact import NeverEnds, exact_outcome, refuse_endless
 from tools.odds.fast import (
     DEFAULT_MEMORY_LIMIT,
@@ -82,7 +83,7 @@ def _refuse_over_limits(bound, state_limit, memory_limit):
     passed, lifts = [], []
     if bound.settled > state_limit:
         passed.append(
-            f"settle up to {bound.settled:,} states (about {_duration(bound.settled * SECONDS_PER_STATE)}), "
+            f"settle up to {bound.settled:,} states ({duration(bound.settled * SECONDS_PER_STATE)}), "
             f"over --state-limit {state_limit:,}"
         )
         lifts.append(f"--state-limit {bound.settled:,}")
@@ -94,14 +95,6 @@ def _refuse_over_limits(bound, state_limit, memory_limit):
         raise Refused(
             f"a session could {' and '.join(passed)}: {lift} {'lets' if len(lifts) == 1 else 'let'} it through"
         )
-
-
-def _duration(seconds):
-    if seconds < 100:
-        return f"{max(1, round(seconds))} s"
-    if seconds < 6000:
-        return f"{round(seconds / 60)} minutes"
-    return f"{seconds / 3600:,.0f} hours"
 
 
 def _in_fractions_alone(settings, refusal):
