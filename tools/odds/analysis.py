@@ -69,7 +69,7 @@ def analyse(settings, estimator, options, progress=None):
     estimate = interval = None
     if options.estimate:
         estimate, interval = estimated(estimator.percentage(*settings[:4]))
-    best, no_best = _ceiling(settings)
+    best, no_best = _ceiling(settings, options.fractions)
     as_played = played(settings)  # the live rules round the money settings first, as the solver does
     playing = plays(start(as_played), as_played)
     if not options.exact:
@@ -90,9 +90,9 @@ def analyse(settings, estimator, options, progress=None):
     return Candidate(settings.base_unit, None, estimate, interval, playing, found, failure, seconds, best, no_best)
 
 
-def _ceiling(settings):
+def _ceiling(settings, fractions):
     """The ceiling of ``settings`` and None, or None and why there is none."""
     try:
-        return ceiling(settings), None
+        return ceiling(settings, fractions), None
     except NoCeiling as refusal:
         return None, str(refusal)

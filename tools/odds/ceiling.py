@@ -99,9 +99,10 @@ class NoCeiling(Exception):
     """The ceiling is not computed for these settings; the message is one line for the user."""
 
 
-def ceiling(settings):
+def ceiling(settings, fractions=True):
     """The :class:`Ceiling` of ``settings`` (a :class:`tools.odds.session.Settings`); raises
-    NoCeiling with the reason when it is not computed."""
+    NoCeiling with the reason when it is not computed. ``fractions=False``: a small grid is
+    solved in doubles as a large one is (where no printed digit needs the proof)."""
     found_grid = grid(settings)
     if found_grid.start == 0 or found_grid.limit == 0:
         return Ceiling(0, BOLD, 0, 0, 0, True, 0.0, found_grid, ())
@@ -113,7 +114,7 @@ def ceiling(settings):
     top, limit = found_grid.top, found_grid.limit
     bold = bold_policy(top, None)
     capped = bold_policy(top, limit)
-    chain = _ExactChain if top <= FRACTION_STEPS else _DoubleChain
+    chain = _ExactChain if fractions and top <= FRACTION_STEPS else _DoubleChain
     policy, values = _optimum(top, limit, capped, chain)
     strategy, policy = _named(top, limit, values, policy, bold, capped, chain)
     figures = chain.evaluate(top, policy, found_grid.step)
