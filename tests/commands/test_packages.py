@@ -5,6 +5,7 @@ analysis's holds the analysis, its solver and the stand-in host it plays the
 plug-in on."""
 
 import json
+import os
 import pathlib
 import subprocess
 import sys
@@ -21,8 +22,13 @@ def install_rules(source, build):
     query = build / ".cmake" / "api" / "v1" / "query" / "codemodel-v2"
     query.parent.mkdir(parents=True)
     query.touch()
+    # The build's tools run as a build runs them, without a sanitizer run's preloaded runtimes.
+    env = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
     subprocess.run(
-        [CMAKE, "-S", source, "-B", build, f"-DPython_EXECUTABLE={sys.executable}"], check=True, capture_output=True
+        [CMAKE, "-S", source, "-B", build, f"-DPython_EXECUTABLE={sys.executable}"],
+        check=True,
+        capture_output=True,
+        env=env,
     )
     reply = build / ".cmake" / "api" / "v1" / "reply"
     (index,) = reply.glob("index-*.json")
