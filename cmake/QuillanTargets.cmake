@@ -1,5 +1,14 @@
 # What every C++ target of the project builds with, shared by the project's
-# own build and the benchmark's: the flags target and the rounding code.
+# own build, the analysis's and the benchmark's: the flags target, the
+# support core and the rounding code.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 option(QUILLAN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 # The project's own test and check builds: warnings are errors there, and a
@@ -40,3 +49,18 @@ set_target_properties(quillan_rounding PROPERTIES
     POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_include_directories(quillan_rounding PUBLIC ${quillan_sources})
 target_link_libraries(quillan_rounding PUBLIC quillan_flags)
+
+# The support every native module is written with: references, the one
+# exception type and its boundary, the binder of a call's arguments, interned
+# strings, iteration. Every native target links it, for its code and for the
+# include folder and the interpreter's headers it brings. The module frame
+# (loading a host module, its names, its functions) is the plug-in's own and
+# stays out of it.
+add_library(quillan_support_core STATIC
+    ${quillan_sources}/support/binder.cpp
+    ${quillan_sources}/support/interned.cpp
+    ${quillan_sources}/support/iteration.cpp)
+set_target_properties(quillan_support_core PROPERTIES
+    POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_include_directories(quillan_support_core PUBLIC ${quillan_sources})
+target_link_libraries(quillan_support_core PUBLIC Python::Module quillan_flags)

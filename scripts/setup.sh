@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Prepares a Python 3.12 virtual environment in .venv (or $QUILLAN_VENV), with
-# the given requirement files installed and the project built by its own
-# build; $QUILLAN_BUILD_SETTINGS holds extra build settings ("-C key=value"),
-# and each set of them builds in its own folder of build/.
+# the given requirement files installed and the plug-in built by its own
+# build; for the sets that run the analysis (tools, and test, which includes
+# it) the analysis's package too (tools/pyproject.toml: the analysis and its
+# native solver). $QUILLAN_BUILD_SETTINGS holds extra build settings
+# ("-C key=value"), given to both builds, and each set of them builds in its
+# own folders of build/.
 # Meant to be sourced by the other scripts: it leaves $PYTHON pointing at the
 # environment's interpreter and $CMAKE at the environment's cmake, the one the
 # project's build uses (requirements/build.txt).
@@ -33,7 +36,8 @@ digest() {
     done
     (($#)) && shift
     {
-        (cd "$root" && find "${files[@]}" -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
+        (cd "$root" && find "${files[@]}" -type f -not -path '*/__pycache__/*' -print0 |
+            LC_ALL=C sort -z | xargs -0 sha256sum)
         printf '%s\n' "$@"
     } | sha256sum | cut -d' ' -f1
 }
@@ -70,9 +74,7 @@ done
 unless_stamped "requirements$(printf -- '-%s' build "$@")" \
     "$(digest requirements)" pip_install "${requirements[@]}"
 
-modules_installed() {
-    compgen -G "$venv/lib/python3.12/site-packages/Quillan*.so" >/dev/null
-}
+site_packages="$venv/lib/python3.12/site-packages"
 # Each set of build settings builds in a folder of its own: CMake keeps the
 # options of a folder's first configuration in its cache, so a folder shared
 # with another set would carry them into this build (a test build's options
@@ -84,10 +86,26 @@ if [[ $effective_settings != *build-dir=* ]]; then
     effective_settings+=" -C build-dir=$root/build/settings-$settings_id"
 fi
 compiler="$("${CXX:-c++}" --version 2>/dev/null | head -n 1)" || true
-build_digest="$(digest CMakeLists.txt cmake pyproject.toml src stubs tools/odds/native -- "$effective_settings" "$PYTHON" "$compiler")"
-modules_installed || rm -f "$venv/.stamp-build"
+
+compgen -G "$site_packages/Quillan*.so" >/dev/null || rm -f "$venv/.stamp-build"
+build_digest="$(digest CMakeLists.txt cmake pyproject.toml src stubs -- "$effective_settings" "$PYTHON" "$compiler")"
 # shellcheck disable=SC2086 # the settings are separate words on purpose
 unless_stamped build "$build_digest" \
     pip_install --no-build-isolation --no-deps $effective_settings "$root"
+
+# The analysis's package, with the same settings in a folder beside the
+# plug-in's (one CMake project a folder); only where the tree holds it.
+if [[ " $* " == *" tools "* || " $* " == *" test "* ]] && [[ -f $root/tools/pyproject.toml ]]; then
+    analysis_settings=""
+    for word in $effective_settings; do
+        [[ $word == build-dir=* ]] && word+="-tools"
+        analysis_settings+=" $word"
+    done
+    compgen -G "$site_packages/quillan_tools/odds_chain*.so" >/dev/null || rm -f "$venv/.stamp-tools-build"
+    tools_digest="$(digest cmake src tools host -- "$analysis_settings" "$PYTHON" "$compiler")"
+    # shellcheck disable=SC2086 # the settings are separate words on purpose
+    unless_stamped tools-build "$tools_digest" \
+        pip_install --no-build-isolation --no-deps $analysis_settings "$root/tools"
+fi
 CMAKE="$venv/bin/cmake"
 export PYTHON CMAKE

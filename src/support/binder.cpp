@@ -8,10 +8,15 @@ namespace {
 
 constexpr std::ptrdiff_t not_a_parameter = -1;
 
+// As the interpreter words it: "exactly" where nothing is optional, else "at
+// most" for too many arguments and "at least" for too few.
 [[noreturn]] void raise_count(const Signature& signature, Py_ssize_t given)
 {
-    const auto expected = static_cast<Py_ssize_t>(signature.parameters.size());
-    raise(PyExc_TypeError, "%.200s() takes %.8s %zd positional argument%.1s (%zd given)", signature.name, "exactly",
+    const auto most = static_cast<Py_ssize_t>(signature.parameters.size());
+    const Py_ssize_t least = most - static_cast<Py_ssize_t>(signature.optional);
+    const Py_ssize_t expected = given > most ? most : least;
+    const char* bound = least == most ? "exactly" : given > most ? "at most" : "at least";
+    raise(PyExc_TypeError, "%.200s() takes %.8s %zd positional argument%.1s (%zd given)", signature.name, bound,
           expected, expected == 1 ? "" : "s", given);
 }
 
@@ -99,14 +104,15 @@ void bind(const Signature& signature, PyObject* positional, PyObject* keywords, 
         bound[static_cast<std::size_t>(index)] =
             index < positional_count ? Borrowed(PyTuple_GET_ITEM(positional, index)) : Borrowed();
     }
+    const Py_ssize_t required_count = parameter_count - static_cast<Py_ssize_t>(signature.optional);
     if (keywords == nullptr || PyDict_GET_SIZE(keywords) == 0) {
-        if (positional_count < parameter_count) {
+        if (positional_count < required_count) {
             raise_count(signature, positional_count);
         }
         return;
     }
     const KeywordFault fault = bind_keywords(signature, positional_count, keywords, bound);
-    for (Py_ssize_t index = positional_count; index < parameter_count; ++index) {
+    for (Py_ssize_t index = positional_count; index < required_count; ++index) {
         if (!bound[static_cast<std::size_t>(index)]) {
             raise_count(signature, index);
         }

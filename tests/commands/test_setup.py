@@ -112,3 +112,23 @@ def test_each_set_of_build_settings_builds_in_a_folder_of_its_own(project):
     assert build_folder(project) == test_build  # and back: the same folder, built on
     assert setup(project, settings=f"{testing} -C build-dir=/elsewhere") == ["build"]
     assert build_folder(project) == "/elsewhere"  # a folder named in the settings is kept
+
+
+@pytest.mark.parametrize(
+    "requirements, built", [(("tools",), [".", "tools"]), (("test",), [".", "tools"]), (("demo",), ["."])]
+)
+def test_the_analysis_is_built_for_the_sets_that_run_it_in_a_folder_of_its_own(project, requirements, built):
+    (project / "tools").mkdir()
+    (project / "tools" / "pyproject.toml").write_text("")
+    solver = project / ".venv" / "lib" / "python3.12" / "site-packages" / "quillan_tools" / "odds_chain.so"
+    solver.parent.mkdir()
+    solver.write_text("")  # as the analysis's build leaves it
+    setup(project, *requirements)
+    runs = [run.split() for run in (project / ".venv" / "bin" / "pip.log").read_text().splitlines()]
+    builds = {
+        pathlib.Path(run[-1]).relative_to(project).as_posix(): run for run in runs if "--no-build-isolation" in run
+    }
+    assert list(builds) == built
+    folders = {re.search(r"build-dir=(\S+)", " ".join(run))[1] for run in builds.values()}
+    assert len(folders) == len(built)
+    assert setup(project, *requirements) == []

@@ -7,6 +7,7 @@
 // report progress, about every tenth of a second.
 #include "solver.hpp"
 
+#include "support/binder.hpp"
 #include "support/compiler.hpp"
 #include "support/error.hpp"
 #include "support/ref.hpp"
@@ -14,6 +15,7 @@
 #include <Python.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -21,6 +23,7 @@
 
 namespace {
 
+using support::Borrowed;
 using support::check;
 using support::Ref;
 
@@ -170,36 +173,46 @@ Ref solve_settings(const odds::Settings& settings, const odds::Limits& limits, P
 }
 
 // A limit given as an int: any from 0 to 2^64 - 1, None for none; OverflowError beyond.
-std::uint64_t limit_of(PyObject* value)
+std::uint64_t limit_of(Borrowed value)
 {
-    if (value == Py_None) {
+    if (value.get() == Py_None) {
         return std::numeric_limits<std::uint64_t>::max();
     }
-    if (PyLong_Check(value) == 0) {
+    if (PyLong_Check(value.get()) == 0) {
         support::raise(PyExc_TypeError, "a limit must be an int or None");
     }
-    const unsigned long long limit = PyLong_AsUnsignedLongLong(value);
+    const unsigned long long limit = PyLong_AsUnsignedLongLong(value.get());
     if (limit == static_cast<unsigned long long>(-1) && PyErr_Occurred() != nullptr) {
         support::throw_python_error();
     }
     return limit;
 }
 
-// The settings every function takes, checked; `places` receive the arguments
-// between the amounts and the table limit, `last` one after the live switch
-// where `format` names one.
-template <class... Places>
-odds::Settings parse_settings(PyObject* arguments, PyObject* keywords, const char* format, const char** names,
-                              PyObject** last, Places*... places)
+// A number as the interpreter's float() takes it; `fallback` when left out.
+double number_of(Borrowed value, double fallback = 0.0)
 {
-    odds::Settings settings{};
-    int live = 0;
-    if (PyArg_ParseTupleAndKeywords(arguments, keywords, format, const_cast<char**>(names), &settings.base_unit,
-                                    &settings.initial_balance, &settings.goal, &settings.max_loss, places...,
-                                    &settings.table_limit, &live, last) == 0) {
+    if (!value) {
+        return fallback;
+    }
+    const double number = PyFloat_AsDouble(value.get());
+    if (number == -1.0 && PyErr_Occurred() != nullptr) {
         support::throw_python_error();
     }
-    settings.live = live != 0;
+    return number;
+}
+
+// The settings every function takes, checked. The table limit and the live
+// switch may be left out: no limit, simulator rules.
+odds::Settings settings_of(Borrowed base_unit, Borrowed initial_balance, Borrowed goal, Borrowed max_loss,
+                           Borrowed table_limit, Borrowed live)
+{
+    odds::Settings settings{};
+    settings.base_unit = number_of(base_unit);
+    settings.initial_balance = number_of(initial_balance);
+    settings.goal = number_of(goal);
+    settings.max_loss = number_of(max_loss);
+    settings.table_limit = number_of(table_limit, std::numeric_limits<double>::infinity());
+    settings.live = live && support::is_true(live);
     if (!(settings.base_unit > 0.0)) {
         support::raise(PyExc_ValueError, "the base unit must be above 0");
     }
@@ -209,29 +222,53 @@ odds::Settings parse_settings(PyObject* arguments, PyObject* keywords, const cha
     return settings;
 }
 
-Ref solve_call(PyObject* arguments, PyObject* keywords)
+struct SolveParameters {
+    Borrowed base_unit;
+    Borrowed initial_balance;
+    Borrowed goal;
+    Borrowed max_loss;
+    Borrowed state_limit;
+    Borrowed progress;
+    Borrowed table_limit;
+    Borrowed live;
+    Borrowed memory_limit;
+    static constexpr const char* names[] = {"base_unit", "initial_balance", "goal", "max_loss",    "state_limit",
+                                            "progress",  "table_limit",     "live", "memory_limit"};
+    static constexpr std::size_t optional = 4;
+};
+
+Ref solve(const SolveParameters& arguments)
 {
-    static const char* names[] = {"base_unit", "initial_balance", "goal", "max_loss",     "state_limit",
-                                  "progress",  "table_limit",     "live", "memory_limit", nullptr};
-    PyObject* state_limit = nullptr;
-    PyObject* progress = Py_None;
-    PyObject* memory_limit = Py_None;
-    const odds::Settings settings =
-        parse_settings(arguments, keywords, "ddddO|OdpO:solve", names, &memory_limit, &state_limit, &progress);
+    const odds::Settings settings = settings_of(arguments.base_unit, arguments.initial_balance, arguments.goal,
+                                                arguments.max_loss, arguments.table_limit, arguments.live);
+    PyObject* progress = arguments.progress ? arguments.progress.get() : Py_None;
     if (progress != Py_None && PyCallable_Check(progress) == 0) {
         support::raise(PyExc_TypeError, "progress must be callable or None");
     }
-    return solve_settings(settings, odds::Limits{limit_of(state_limit), limit_of(memory_limit)}, progress);
+    const Borrowed memory_limit = arguments.memory_limit ? arguments.memory_limit : Borrowed(Py_None);
+    return solve_settings(settings, odds::Limits{limit_of(arguments.state_limit), limit_of(memory_limit)}, progress);
 }
 
-Ref level_states_call(PyObject* arguments, PyObject* keywords)
+struct LevelStatesParameters {
+    Borrowed base_unit;
+    Borrowed initial_balance;
+    Borrowed goal;
+    Borrowed max_loss;
+    Borrowed mark;
+    Borrowed state_limit;
+    Borrowed table_limit;
+    Borrowed live;
+    static constexpr const char* names[] = {"base_unit", "initial_balance", "goal",        "max_loss",
+                                            "mark",      "state_limit",     "table_limit", "live"};
+    static constexpr std::size_t optional = 2;
+};
+
+Ref level_states(const LevelStatesParameters& arguments)
 {
-    static const char* names[] = {"base_unit",   "initial_balance", "goal", "max_loss", "mark",
-                                  "state_limit", "table_limit",     "live", nullptr};
-    double mark = 0.0;
-    unsigned long long state_limit = 0;
-    const odds::Settings settings =
-        parse_settings(arguments, keywords, "dddddK|dp:level_states", names, nullptr, &mark, &state_limit);
+    const odds::Settings settings = settings_of(arguments.base_unit, arguments.initial_balance, arguments.goal,
+                                                arguments.max_loss, arguments.table_limit, arguments.live);
+    const double mark = number_of(arguments.mark);
+    const std::uint64_t state_limit = limit_of(arguments.state_limit);
     try {
         const std::uint64_t states = run_released(
             Py_None, [&](const odds::Tick& tick) { return odds::level_states(settings, mark, state_limit, tick); });
@@ -243,10 +280,12 @@ Ref level_states_call(PyObject* arguments, PyObject* keywords)
     }
 }
 
-template <Ref (*Call)(PyObject*, PyObject*)>
-PyObject* boundary(PyObject* /*module*/, PyObject* arguments, PyObject* keywords)
+// The method table's entry point of `Body`: the call bound to its parameters,
+// and whatever it throws left for the interpreter as its error.
+template <support::ParameterList Parameters, Ref (*Body)(const Parameters&), const char* Name>
+PyObject* function(PyObject* /*module*/, PyObject* positional, PyObject* keywords)
 {
-    return support::at_boundary([&] { return Call(arguments, keywords); });
+    return support::at_boundary([&] { return Body(support::bind<Parameters>(Name, positional, keywords)); });
 }
 
 int prepare_module(PyObject* /*module*/)
@@ -255,14 +294,20 @@ int prepare_module(PyObject* /*module*/)
     return 0;
 }
 
+constexpr char solve_name[] = "solve";
+constexpr char level_states_name[] = "level_states";
+
 PyMethodDef methods[] = {
-    {"solve", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(boundary<solve_call>)),
+    {solve_name,
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(function<SolveParameters, solve, solve_name>)),
      METH_VARARGS | METH_KEYWORDS,
      "solve(base_unit, initial_balance, goal, max_loss, state_limit, progress=None, table_limit=inf, live=False,\n"
      "      memory_limit=None)\n"
      "-> (outcome, None, None) or (None, kind, reason), kind one of 'range', 'states', 'memory', 'cycles';\n"
      "state_limit bounds the states settled (None: no bound), memory_limit the bytes held at once"},
-    {"level_states", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(boundary<level_states_call>)),
+    {level_states_name,
+     reinterpret_cast<PyCFunction>(
+         reinterpret_cast<void (*)()>(function<LevelStatesParameters, level_states, level_states_name>)),
      METH_VARARGS | METH_KEYWORDS,
      "level_states(base_unit, initial_balance, goal, max_loss, mark, state_limit, table_limit=inf, live=False)\n"
      "-> the states after a win of the level entered at mark (over state_limit: state_limit + 1), or None when\n"
