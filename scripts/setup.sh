@@ -102,7 +102,7 @@ if [[ " $* " == *" tools "* || " $* " == *" test "* ]] && [[ -f $root/tools/pypr
         analysis_settings+=" $word"
     done
     compgen -G "$site_packages/quillan_tools/odds_chain*.so" >/dev/null || rm -f "$venv/.stamp-tools-build"
-    tools_digest="$(digest cmake src tools host -- "$analysis_settings" "$PYTHON" "$compiler")"
+    tools_digest="$(digest cmake src tools -- "$analysis_settings" "$PYTHON" "$compiler")"
     # shellcheck disable=SC2086 # the settings are separate words on purpose
     unless_stamped tools-build "$tools_digest" \
         pip_install --no-build-isolation --no-deps $analysis_settings "$root/tools"

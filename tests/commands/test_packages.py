@@ -1,8 +1,7 @@
 """What each of the project's two packages installs, read from the install rules of
 its CMake configuration as a plain `pip install` configures it, without a build:
 the plug-in's wheel holds its two modules and their stubs and nothing else; the
-analysis's holds the analysis, its solver and the stand-in host it plays the
-plug-in on."""
+analysis's holds the analysis and its solver."""
 
 import json
 import os
@@ -41,9 +40,7 @@ def install_rules(source, build):
                 what = configuration["targets"][rule["targetIndex"]]["name"]
             else:
                 folder = (source / directory["source"]).resolve()
-                # A path outside the project's folder comes as {"from": ..., "to": ...}.
-                paths = [path["from"] if isinstance(path, dict) else path for path in rule["paths"]]
-                what = tuple((folder / path).resolve().relative_to(ROOT).as_posix() for path in paths)
+                what = tuple((folder / path).resolve().relative_to(ROOT).as_posix() for path in rule["paths"])
             rules.append((rule["type"], what, rule["destination"]))
     return sorted(rules)
 
@@ -60,14 +57,7 @@ def install_rules(source, build):
                 ("target", "Quillan", "."),
             ],
         ),
-        (
-            "tools",
-            [
-                ("directory", ("host",), "host"),
-                ("directory", ("tools",), "tools"),
-                ("target", "odds_chain", "quillan_tools"),
-            ],
-        ),
+        ("tools", [("directory", ("tools",), "tools"), ("target", "odds_chain", "quillan_tools")]),
     ],
     ids=["plug-in", "analysis"],
 )
