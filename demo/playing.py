@@ -11,7 +11,7 @@ from demo.stand_ins import Live_Graph, Quillan, Tavarin
 from demo.summary import Summary
 from tools import table as table_timing
 
-SMALLEST_CHIP = min(map(Decimal, map(repr, Tavarin.DEFAULT_CHIPS)))
+SMALLEST_CHIP = min(map(Decimal, map(repr, table_timing.CHIPS)))
 STRATEGY = "Corvane Mark"
 """The strategy's name, as the host's list of strategies shows it."""
 CASINO, TABLE = "Demo Casino", "Simulated Table"
@@ -67,6 +67,7 @@ def configure_table(options, folder, seed, on_email):
         seed=seed,
         balance=options.initial_balance,
         max_straight_up=options.table_limit,
+        chips=table_timing.CHIPS,
         open_s=table_timing.OPEN_SECONDS,
         closed_s=table_timing.CLOSED_SECONDS,
         result_s=table_timing.RESULT_SECONDS,

@@ -14,14 +14,8 @@ TABLE_LIMIT = 500
 """The largest stake the table takes on one number."""
 
 
-def chips():
-    """The chip values the demo's table takes: the stand-in table's own, as the demo sets it up."""
-    from tools import stand_ins
-
-    stand_ins.put_on_path()
-    import Tavarin
-
-    return Tavarin.DEFAULT_CHIPS
+CHIPS = (0.1, 0.2, 0.5, 1, 2, 5, 10, 25, 100, 500)
+"""The chip values the demo's table takes, and the analysis's --chips unless told."""
 
 
 def chips_refusal(values):

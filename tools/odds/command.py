@@ -78,7 +78,7 @@ def _checked_and_run(argv, load_estimator):
     arguments = parser.parse_args(argv)
     arguments.goal = _flat(arguments.goal)
     arguments.max_loss = _flat(arguments.max_loss)
-    arguments.chips = arguments.chips or list(table.chips())
+    arguments.chips = arguments.chips or list(table.CHIPS)
     # Checking a large grid takes a moment: it answers Ctrl-C as the work does.
     refusal = _refusal(arguments)
     if refusal:
