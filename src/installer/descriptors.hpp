@@ -3,7 +3,7 @@
 // puts at its name meanwhile.
 #pragma once
 
-#include "installer/failures.hpp"
+#include "support/clean_up.hpp"
 #include "support/error.hpp"
 #include "support/loaded_module.hpp"
 #include "support/ref.hpp"
@@ -30,7 +30,7 @@ void close_descriptor(const support::LoadedModule& module, support::Borrowed des
 template <class Block>
 void closing_on_failure(const support::LoadedModule& module, support::Borrowed descriptor, Block&& block)
 {
-    cleaning_up_on_failure(block, [&] { close_descriptor(module, descriptor); });
+    support::cleaning_up_on_failure(block, [&] { close_descriptor(module, descriptor); });
 }
 
 // Runs `block`, then closes `descriptor` however it ended.

@@ -6,8 +6,8 @@
 #include "installer/in_place.hpp"
 
 #include "installer/descriptors.hpp"
-#include "installer/failures.hpp"
 #include "support/call.hpp"
+#include "support/clean_up.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
 #include "support/module_names.hpp"
@@ -74,8 +74,8 @@ void write_in_place(const support::LoadedModule& module, Borrowed target, Borrow
     with_descriptor(module, descriptor, [&] {
         // The bytes go back as they were on the disk, not as they were decoded.
         const Ref original = read_to_end(module, descriptor);
-        cleaning_up_on_failure([&] { write_over(module, descriptor, text, size_of(original)); },
-                               [&] { write_over(module, descriptor, original, size_of(text)); });
+        support::cleaning_up_on_failure([&] { write_over(module, descriptor, text, size_of(original)); },
+                                        [&] { write_over(module, descriptor, original, size_of(text)); });
     });
 }
 

@@ -1,6 +1,5 @@
 #include "installer/installation.hpp"
 
-#include "installer/failures.hpp"
 #include "installer/fragments.hpp"
 #include "installer/page_lock.hpp"
 #include "installer/reading.hpp"
@@ -9,6 +8,7 @@
 #include "support/error.hpp"
 #include "support/interned.hpp"
 #include "support/module_names.hpp"
+#include "support/pending_error.hpp"
 
 namespace installer {
 

@@ -11,6 +11,7 @@
 #include "installer/builtins.hpp"
 #include "installer/descriptors.hpp"
 #include "installer/file_status.hpp"
+#include "installer/os_errors.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/interned.hpp"

@@ -16,10 +16,11 @@
 #include "installer/rewrite.hpp"
 
 #include "installer/descriptors.hpp"
-#include "installer/failures.hpp"
 #include "installer/in_place.hpp"
+#include "installer/os_errors.hpp"
 #include "installer/temporaries.hpp"
 #include "support/call.hpp"
+#include "support/clean_up.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
@@ -27,8 +28,10 @@
 #include "support/lists.hpp"
 #include "support/module_names.hpp"
 #include "support/numbers.hpp"
+#include "support/pending_error.hpp"
 
 #include <cerrno>
+#include <utility>
 
 namespace installer {
 
@@ -173,7 +176,7 @@ bool prepared_temporary(const support::LoadedModule& module, Borrowed target, Bo
         return false;
     }
     bool written = false;
-    cleaning_up_on_failure(
+    support::cleaning_up_on_failure(
         [&] {
             with_descriptor(module, descriptor, [&] {
                 if (took_page_attributes(module, descriptor, page, page_status)) {
@@ -198,7 +201,7 @@ bool prepared_temporary(const support::LoadedModule& module, Borrowed target, Bo
 bool took_place(const support::LoadedModule& module, Borrowed temporary, Borrowed target)
 {
     bool placed = false;
-    cleaning_up_on_failure(
+    support::cleaning_up_on_failure(
         [&] {
             placed = succeeds_unless_os_error({EBUSY, EXDEV, EPERM},
                                               [&] { call_method(os(module), str<"replace">(), temporary, target); });
@@ -243,15 +246,14 @@ Ref about(Borrowed error, Borrowed path)
 // error that names either names the page as it was given instead.
 [[noreturn]] void rethrow_naming_page(Borrowed file_path, Borrowed target, Borrowed temporary)
 {
-    Ref error = Ref::steal(PyErr_GetRaisedException());
+    Ref error = support::take_pending_error();
     if (PyErr_GivenExceptionMatches(error.get(), PyExc_OSError) != 0) {
         const Ref named = attribute(error, str<"filename">());
         if (support::equal(named, temporary) || support::equal(named, target)) {
             error = about(error, file_path);
         }
     }
-    PyErr_SetRaisedException(error.release());
-    support::throw_python_error();
+    support::raise_again(std::move(error));
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // names beside it, told apart from those of other processes by a random part.
 #include "installer/temporaries.hpp"
 
-#include "installer/failures.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
@@ -10,6 +9,7 @@
 #include "support/iteration.hpp"
 #include "support/module_names.hpp"
 #include "support/numbers.hpp"
+#include "support/pending_error.hpp"
 
 namespace installer {
 
