@@ -1,8 +1,7 @@
 #include "installer/insertion.hpp"
 
 #include "installer/builtins.hpp"
-#include "installer/reading.hpp"
-#include "installer/rewrite.hpp"
+#include "installer/file/file.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"

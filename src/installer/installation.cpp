@@ -1,8 +1,7 @@
 #include "installer/installation.hpp"
 
+#include "installer/file/file.hpp"
 #include "installer/fragments.hpp"
-#include "installer/page_lock.hpp"
-#include "installer/reading.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
