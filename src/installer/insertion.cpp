@@ -1,13 +1,13 @@
 #include "installer/insertion.hpp"
 
 #include "installer/builtins.hpp"
-#include "installer/reading.hpp"
-#include "installer/rewrite.hpp"
+#include "installer/file/file.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
 #include "support/lists.hpp"
+#include "support/pending_error.hpp"
 
 namespace installer {
 
@@ -131,7 +131,7 @@ void report_ordinary_error(const support::LoadedModule& module)
     if (PyErr_ExceptionMatches(PyExc_Exception) == 0) {
         support::throw_python_error();
     }
-    const Ref error = Ref::steal(PyErr_GetRaisedException());
+    const Ref error = support::take_pending_error();
     print(module, check(PyUnicode_FromFormat("An error occurred: %S", error.get())));
 }
 

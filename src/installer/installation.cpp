@@ -1,14 +1,13 @@
 #include "installer/installation.hpp"
 
-#include "installer/failures.hpp"
+#include "installer/file/file.hpp"
 #include "installer/fragments.hpp"
-#include "installer/page_lock.hpp"
-#include "installer/reading.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
 #include "support/module_names.hpp"
+#include "support/pending_error.hpp"
 
 namespace installer {
 

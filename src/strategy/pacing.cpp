@@ -1,6 +1,7 @@
 #include "strategy/pacing.hpp"
 
 #include "support/error.hpp"
+#include "support/python_compat.hpp"
 
 #include <Python.h>
 
@@ -26,7 +27,8 @@ constexpr std::uint32_t most_turns_per_pause = 1024;
 // beyond what the clock's duration holds: those mean never.
 Pacer::Clock::duration release_interval()
 {
-    const std::chrono::duration<double, std::micro> interval(static_cast<double>(_PyEval_GetSwitchInterval()) * 1.5);
+    const std::chrono::duration<double, std::micro> interval(
+        static_cast<double>(support::switch_interval_microseconds()) * 1.5);
     if (interval >= Pacer::Clock::duration::max()) {
         return Pacer::Clock::duration::max();
     }

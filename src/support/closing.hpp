@@ -2,12 +2,10 @@
 #pragma once
 
 #include "support/call.hpp"
-#include "support/compiler.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
 #include "support/pending_error.hpp"
 
-#include <exception>
 #include <optional>
 #include <utility>
 
@@ -15,8 +13,9 @@ namespace support {
 
 namespace detail {
 
-// Closes `file` while the block's exception stays the one that propagates;
-// should close() fail as well, its error propagates with the first as context.
+// Closes `file` after the block failed: the block's error goes on, unless
+// close() fails as well; then close()'s error goes on, with the block's as
+// its context.
 // Not noexcept: close() runs Python code, in which this thread may be ended.
 inline void close_after_failure(Borrowed file, Borrowed close)
 {
@@ -34,23 +33,15 @@ inline void close_after_failure(Borrowed file, Borrowed close)
 // The block's result; the file is closed once either way. A close() that
 // fails after the block succeeded propagates as it is: the file is not
 // closed a second time. After a failure the file is closed once the handler
-// has ended (see fails).
+// has ended (see fails), and a close() that fails then follows the `with`
+// statement's rule: its error goes on, with the block's as its context.
 template <class Block> auto with_file(Borrowed file, Block&& block)
 {
     const Borrowed close = str<"close">(); // made now: the failure path must not fail to make it
     std::optional<decltype(block(file))> result;
-    std::exception_ptr failure;
-    try {
-        result.emplace(block(file));
-    } catch (...) {
-        if (is_foreign_exception()) {
-            throw; // the thread is ending without the lock: no close()
-        }
-        failure = std::current_exception();
-    }
-    if (failure) {
+    if (fails_as_python_error([&] { result.emplace(block(file)); })) {
         detail::close_after_failure(file, close);
-        std::rethrow_exception(failure);
+        throw_python_error();
     }
     call_method(file, close);
     return std::move(*result);

@@ -68,8 +68,7 @@ template <class Step> [[nodiscard]] bool fails(Step&& step)
 
 // Leaves the exception being handled as the Python error: a PythonError has
 // set it already, bad_alloc is MemoryError, and any other C++ exception a
-// SystemError with its text. Call it only inside a catch block, after
-// is_foreign_exception() said no.
+// SystemError with its text. Only for fails_as_python_error's handler.
 inline void set_python_error_for_current_exception() noexcept
 {
     try {
@@ -96,22 +95,38 @@ inline void prepare_thread_for_exceptions() noexcept
     static_cast<void>(exceptions_in_flight);
 }
 
-// Runs `body` and turns what it throws into the C API's error convention, so
-// that no C++ exception reaches the interpreter. The one that ends this thread
-// goes on (see is_foreign_exception): the thread no longer holds the lock, so nothing
-// may be set for the interpreter; and for it to pass, the boundary must not
-// be noexcept, which would end the process instead.
-template <class Body> PyObject* at_boundary(Body&& body)
+// Runs `step`: false when it completed, true when it threw, and then whatever
+// it threw is the pending Python error (see
+// set_python_error_for_current_exception). The one thing it lets pass is the
+// unwind that ends this thread (see is_foreign_exception): the thread no longer
+// holds the lock, so nothing may be set for the interpreter. The one place
+// that catches everything; what the caller does about the failure runs after
+// the handler has ended (see fails).
+template <class Step> [[nodiscard]] bool fails_as_python_error(Step&& step)
 {
     try {
-        return body().release();
+        step();
+        return false;
     } catch (...) {
         if (is_foreign_exception()) {
             throw;
         }
         set_python_error_for_current_exception();
+    }
+    return true;
+}
+
+// Runs `body` and turns what it throws into the C API's error convention, so
+// that no C++ exception reaches the interpreter. For the unwind that ends the
+// thread to pass, the boundary must not be noexcept, which would end the
+// process instead.
+template <class Body> PyObject* at_boundary(Body&& body)
+{
+    PyObject* result = nullptr;
+    if (fails_as_python_error([&] { result = body().release(); })) {
         return nullptr;
     }
+    return result;
 }
 
 } // namespace support

@@ -1,10 +1,10 @@
 #include "support/frame.hpp"
 
 #include "support/call.hpp"
-#include "support/compiler.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
 #include "support/pending_error.hpp"
+#include "support/python_compat.hpp"
 
 #include <cstdio>
 
@@ -122,14 +122,8 @@ int ModuleFrame::exec(PyObject* module)
                      definition_.name);
         return -1;
     }
-    try {
-        run_body(module);
+    if (!fails_as_python_error([&] { run_body(module); })) {
         return 0;
-    } catch (...) {
-        if (is_foreign_exception()) {
-            throw;
-        }
-        set_python_error_for_current_exception();
     }
     abandon_load();
     return -1;
@@ -171,12 +165,12 @@ void ModuleFrame::warn_on_version_mismatch() const
 {
     const int major = static_cast<int>((Py_Version >> 24) & 0xff);
     const int minor = static_cast<int>((Py_Version >> 16) & 0xff);
-    if (major == 3 && minor == 12) {
+    if (major == compiled_major_version && minor == compiled_minor_version) {
         return;
     }
-    check_status(PyErr_WarnFormat(nullptr, 1,
-                                  "compile time Python version %d.%d of module '%.100s' %s runtime version %d.%d", 3,
-                                  12, definition_.name, "does not match", major, minor));
+    check_status(PyErr_WarnFormat(
+        nullptr, 1, "compile time Python version %d.%d of module '%.100s' %s runtime version %d.%d",
+        compiled_major_version, compiled_minor_version, definition_.name, "does not match", major, minor));
 }
 
 void ModuleFrame::register_as_loaded(Borrowed module)
@@ -228,7 +222,7 @@ void ModuleFrame::abandon_load()
     }
     char entry[128];
     std::snprintf(entry, sizeof entry, "init %s", definition_.name);
-    _PyTraceback_Add(entry, definition_.name, 0);
+    add_traceback_entry(entry, definition_.name);
     if (registered_) {
         unregister();
         registered_ = false;

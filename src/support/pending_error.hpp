@@ -47,6 +47,16 @@ private:
     PyObject* saved_;
 };
 
+// The pending error, taken from the interpreter: none is pending afterwards.
+[[nodiscard]] inline Ref take_pending_error() noexcept { return Ref::steal(PyErr_GetRaisedException()); }
+
+// Sets `error` as the pending error again, and throws.
+[[noreturn]] inline void raise_again(Ref error)
+{
+    PyErr_SetRaisedException(error.release());
+    throw_python_error();
+}
+
 // Whether the pending error is of one of `kinds`.
 [[nodiscard]] inline bool error_matches(std::initializer_list<PyObject*> kinds) noexcept
 {

@@ -16,17 +16,13 @@
 #pragma once
 
 #include "support/compiler.hpp"
+#include "support/python_compat.hpp"
 
 #include <Python.h>
 
 #include <utility>
 
 namespace support {
-
-// Whether this thread holds the interpreter's lock now. While it has given up
-// the lock the interpreter keeps no thread state current for it
-// (PyGILState_Check is no help once subinterpreters exist).
-[[nodiscard]] inline bool holds_interpreter_lock() noexcept { return _PyThreadState_UncheckedGet() != nullptr; }
 
 class Borrowed {
 public:

@@ -1,8 +1,8 @@
 // The quillan_testing module, built only for the project's own tests: a way
 // into native code that the shipped modules do not expose, through the same
 // frame and boundary they use.
-#include "installer/failures.hpp"
 #include "strategy/rounding.hpp"
+#include "support/clean_up.hpp"
 #include "support/error.hpp"
 #include "support/frame.hpp"
 #include "support/function.hpp"
@@ -71,7 +71,7 @@ Ref clean_up_throwing_body(const LoadedModule& /*module*/, const KindParameter& 
         support::throw_python_error();
     }
     PyErr_SetString(PyExc_ValueError, "the failure");
-    installer::clean_up_after_failure([kind] {
+    support::clean_up_after_failure([kind] {
         if (std::string_view(kind) == "python") {
             support::raise(PyExc_OSError, "the clean-up failed");
         }

@@ -4,7 +4,7 @@
 // insertion.
 #pragma once
 
-#include "installer/failures.hpp"
+#include "support/clean_up.hpp"
 #include "support/loaded_module.hpp"
 #include "support/ref.hpp"
 
@@ -35,7 +35,7 @@ template <class Step> bool with_page_locked(const support::LoadedModule& module,
         report_waited_out(module, path);
         return false;
     }
-    cleaning_up_on_failure(step, [&] { unlock_page(module, lock); });
+    support::cleaning_up_on_failure(step, [&] { unlock_page(module, lock); });
     unlock_page(module, lock);
     return true;
 }

@@ -1,20 +1,17 @@
 // The temporaries that stand in for a file while it is rewritten: hidden
 // names beside it, told apart from those of other processes by a random part.
-#include "installer/temporaries.hpp"
+#include "installer/file/temporaries.hpp"
 
-#include "installer/failures.hpp"
+#include "installer/file/os_calls.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
 #include "support/iteration.hpp"
-#include "support/module_names.hpp"
 #include "support/numbers.hpp"
+#include "support/pending_error.hpp"
 
 namespace installer {
-
-using support::os;
-using support::os_path;
 
 namespace {
 
@@ -31,15 +28,12 @@ constexpr long long token_bytes = 6;
 // for ten minutes was left by a run that was killed before it could remove it.
 constexpr long long stale_after_seconds = 600;
 
-Ref folder_of(const support::LoadedModule& module, Borrowed path)
-{
-    return call_method(os_path(module), str<"dirname">(), path);
-}
+Ref folder_of(const support::LoadedModule& module, Borrowed path) { return os_calls::dirname(module, path); }
 
 // ".index.html.": how the names of the page's temporaries begin.
 Ref temporary_prefix(const support::LoadedModule& module, Borrowed target)
 {
-    return check(PyUnicode_FromFormat(".%S.", call_method(os_path(module), str<"basename">(), target).get()));
+    return check(PyUnicode_FromFormat(".%S.", os_calls::basename(module, target).get()));
 }
 
 bool is_hex_digit(Py_UCS4 character)
@@ -80,7 +74,7 @@ bool is_temporary_name(Borrowed name, Borrowed prefix)
 
 Ref modified(const support::LoadedModule& module, Borrowed path)
 {
-    return support::attribute(call_method(os(module), str<"lstat">(), path), str<"st_mtime">());
+    return support::attribute(os_calls::lstat(module, path), str<"st_mtime">());
 }
 
 // One that cannot be looked at or removed (gone already, not ours to remove)
@@ -89,7 +83,7 @@ void remove_if_stale(const support::LoadedModule& module, Borrowed path, Borrowe
 {
     support::suppressing(PyExc_OSError, [&] {
         if (support::compares(modified(module, path), Py_LT, written_before)) {
-            call_method(os(module), str<"remove">(), path);
+            os_calls::remove(module, path);
         }
     });
 }
@@ -98,10 +92,9 @@ void remove_if_stale(const support::LoadedModule& module, Borrowed path, Borrowe
 
 Ref temporary_path(const support::LoadedModule& module, Borrowed target)
 {
-    const Ref token =
-        call_method(call_method(os(module), str<"urandom">(), support::make_int(token_bytes)), str<"hex">());
+    const Ref token = call_method(os_calls::urandom(module, token_bytes), str<"hex">());
     const Ref name = check(PyUnicode_FromFormat("%S%S.tmp", temporary_prefix(module, target).get(), token.get()));
-    return call_method(os_path(module), str<"join">(), folder_of(module, target), name);
+    return os_calls::join(module, folder_of(module, target), name);
 }
 
 // Their age is told by the file system's own clock, through the temporary
@@ -116,14 +109,14 @@ void remove_stale_temporaries(const support::LoadedModule& module, Borrowed targ
     if (!support::suppressing(PyExc_OSError, [&] {
             written_before = check(
                 PyNumber_Subtract(modified(module, temporary).get(), support::make_int(stale_after_seconds).get()));
-            names = call_method(os(module), str<"listdir">(), folder);
+            names = os_calls::listdir(module, folder);
         })) {
         return;
     }
     const Ref iterator = support::iterator_of(names);
     while (const Ref name = support::next_item(iterator)) {
         if (is_temporary_name(name, prefix)) {
-            remove_if_stale(module, call_method(os_path(module), str<"join">(), folder, name), written_before);
+            remove_if_stale(module, os_calls::join(module, folder, name), written_before);
         }
     }
 }

@@ -1,7 +1,6 @@
-// Failures that the installer expects at one step and deals with there.
+// OSErrors that the installer expects at one step, told by their number.
 #pragma once
 
-#include "support/compiler.hpp"
 #include "support/error.hpp"
 #include "support/pending_error.hpp"
 
@@ -41,33 +40,6 @@ template <class Step> bool succeeds_unless_os_error(std::initializer_list<long> 
     }
     PyErr_Clear();
     return false;
-}
-
-// Runs `cleanup` after a failure: the failure stays the error that is
-// reported, whatever the cleanup throws. A thread that the C library ends
-// meanwhile unwinds on without the interpreter's lock, so nothing here may
-// touch the failure then: it is left to the exiting process. Never called
-// inside a handler (see support::fails).
-template <class Cleanup> void clean_up_after_failure(Cleanup&& cleanup)
-{
-    const support::ErrorScope failure;
-    try {
-        cleanup();
-    } catch (...) {
-        if (support::is_foreign_exception()) {
-            throw;
-        }
-    }
-}
-
-// Runs `block`; should it fail with a Python error, `cleanup` runs as above
-// and the failure goes on.
-template <class Block, class Cleanup> void cleaning_up_on_failure(Block&& block, Cleanup&& cleanup)
-{
-    if (support::fails(block)) {
-        clean_up_after_failure(cleanup);
-        support::throw_python_error();
-    }
 }
 
 } // namespace installer

@@ -13,27 +13,27 @@
 // may not give a file, a platform whose files have owners but whose
 // attributes cannot be listed) or it cannot take the page's place (a page
 // mounted on its own, a folder on another file system).
-#include "installer/rewrite.hpp"
+#include "installer/file/rewrite.hpp"
 
-#include "installer/descriptors.hpp"
-#include "installer/failures.hpp"
-#include "installer/in_place.hpp"
-#include "installer/temporaries.hpp"
+#include "installer/file/descriptors.hpp"
+#include "installer/file/in_place.hpp"
+#include "installer/file/os_calls.hpp"
+#include "installer/file/os_errors.hpp"
+#include "installer/file/temporaries.hpp"
 #include "support/call.hpp"
+#include "support/clean_up.hpp"
 #include "support/comparison.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
 #include "support/iteration.hpp"
 #include "support/lists.hpp"
-#include "support/module_names.hpp"
 #include "support/numbers.hpp"
+#include "support/pending_error.hpp"
 
 #include <cerrno>
+#include <utility>
 
 namespace installer {
-
-using support::os;
-using support::os_path;
 
 namespace {
 
@@ -48,7 +48,7 @@ using support::str;
 // The file itself, not a symbolic link to it: the link must stay a link.
 Ref resolved(const support::LoadedModule& module, Borrowed file_path)
 {
-    return call_method(os(module), str<"fsdecode">(), call_method(os_path(module), str<"realpath">(), file_path));
+    return os_calls::fsdecode(module, os_calls::realpath(module, file_path));
 }
 
 long long integer(Borrowed status, Borrowed field)
@@ -65,10 +65,10 @@ long long integer(Borrowed status, Borrowed field)
 // Without owners (Windows) no user can get at another's names this way.
 bool folder_shared(const support::LoadedModule& module, Borrowed target, Borrowed page_status)
 {
-    if (!support::attribute_if_present(os(module), str<"fchown">())) {
+    if (!os_calls::provides(module, str<"fchown">())) {
         return false;
     }
-    const Ref folder = call_method(os(module), str<"stat">(), call_method(os_path(module), str<"dirname">(), target));
+    const Ref folder = os_calls::stat(module, os_calls::dirname(module, target));
     const long long owner = integer(folder, str<"st_uid">());
     constexpr long long group_or_others_write = 0022;
     return (integer(folder, str<"st_mode">()) & group_or_others_write) != 0 ||
@@ -90,8 +90,7 @@ bool same_owner(Borrowed status, Borrowed other)
 Ref attribute_names(const support::LoadedModule& module, Borrowed descriptor)
 {
     Ref names;
-    if (!succeeds_unless_os_error({ENOTSUP, EOPNOTSUPP},
-                                  [&] { names = call_method(os(module), str<"listxattr">(), descriptor); })) {
+    if (!succeeds_unless_os_error({ENOTSUP, EOPNOTSUPP}, [&] { names = os_calls::listxattr(module, descriptor); })) {
         return support::make_list({});
     }
     return names;
@@ -103,20 +102,19 @@ Ref attribute_names(const support::LoadedModule& module, Borrowed descriptor)
 // access control list there could not be carried over.
 bool took_extended_attributes(const support::LoadedModule& module, Borrowed descriptor, Borrowed page)
 {
-    if (!support::attribute_if_present(os(module), str<"listxattr">())) {
-        return !support::attribute_if_present(os(module), str<"fchown">());
+    if (!os_calls::provides(module, str<"listxattr">())) {
+        return !os_calls::provides(module, str<"fchown">());
     }
     const Ref wanted = attribute_names(module, page);
     const Ref present = support::iterator_of(attribute_names(module, descriptor));
     while (const Ref name = support::next_item(present)) {
         if (!support::contains(wanted, name)) {
-            call_method(os(module), str<"removexattr">(), descriptor, name);
+            os_calls::removexattr(module, descriptor, name);
         }
     }
     const Ref names = support::iterator_of(wanted);
     while (const Ref name = support::next_item(names)) {
-        call_method(os(module), str<"setxattr">(), descriptor, name,
-                    call_method(os(module), str<"getxattr">(), page, name));
+        os_calls::setxattr(module, descriptor, name, os_calls::getxattr(module, page, name));
     }
     return true;
 }
@@ -136,16 +134,16 @@ bool took_page_attributes(const support::LoadedModule& module, Borrowed descript
 {
     bool taken = false;
     support::suppressing(PyExc_OSError, [&] {
-        if (support::attribute_if_present(os(module), str<"fchown">()) &&
-            !same_owner(page_status, call_method(os(module), str<"fstat">(), descriptor))) {
-            call_method(os(module), str<"fchown">(), descriptor, attribute(page_status, str<"st_uid">()),
-                        attribute(page_status, str<"st_gid">()));
+        if (os_calls::provides(module, str<"fchown">()) &&
+            !same_owner(page_status, os_calls::fstat(module, descriptor))) {
+            os_calls::fchown(module, descriptor, attribute(page_status, str<"st_uid">()),
+                             attribute(page_status, str<"st_gid">()));
         }
         if (!took_extended_attributes(module, descriptor, page)) {
             return;
         }
-        if (support::attribute_if_present(os(module), str<"fchmod">())) {
-            call_method(os(module), str<"fchmod">(), descriptor, permission_bits(page_status));
+        if (os_calls::provides(module, str<"fchmod">())) {
+            os_calls::fchmod(module, descriptor, permission_bits(page_status));
         }
         taken = true;
     });
@@ -158,10 +156,8 @@ Ref create_exclusively(const support::LoadedModule& module, Borrowed temporary)
 {
     const Ref flags = open_flags(
         module, {str<"O_WRONLY">(), str<"O_CREAT">(), str<"O_EXCL">(), str<"O_NOFOLLOW">(), str<"O_BINARY">()});
-    return call_method(os(module), str<"open">(), temporary, flags, make_int(0600));
+    return os_calls::open(module, temporary, flags, 0600);
 }
-
-void remove(const support::LoadedModule& module, Borrowed path) { call_method(os(module), str<"remove">(), path); }
 
 // The temporary made and written whole, with the attributes of `page` (the
 // page's descriptor); false, with no temporary left, when it cannot have them.
@@ -173,21 +169,21 @@ bool prepared_temporary(const support::LoadedModule& module, Borrowed target, Bo
         return false;
     }
     bool written = false;
-    cleaning_up_on_failure(
+    support::cleaning_up_on_failure(
         [&] {
             with_descriptor(module, descriptor, [&] {
                 if (took_page_attributes(module, descriptor, page, page_status)) {
                     remove_stale_temporaries(module, target, temporary);
                     write_all(module, descriptor, text);
-                    call_method(os(module), str<"fsync">(), descriptor);
+                    os_calls::fsync(module, descriptor);
                     written = true;
                 }
             });
             if (!written) {
-                remove(module, temporary);
+                os_calls::remove(module, temporary);
             }
         },
-        [&] { remove(module, temporary); });
+        [&] { os_calls::remove(module, temporary); });
     return written;
 }
 
@@ -198,15 +194,15 @@ bool prepared_temporary(const support::LoadedModule& module, Borrowed target, Bo
 bool took_place(const support::LoadedModule& module, Borrowed temporary, Borrowed target)
 {
     bool placed = false;
-    cleaning_up_on_failure(
+    support::cleaning_up_on_failure(
         [&] {
-            placed = succeeds_unless_os_error({EBUSY, EXDEV, EPERM},
-                                              [&] { call_method(os(module), str<"replace">(), temporary, target); });
+            placed =
+                succeeds_unless_os_error({EBUSY, EXDEV, EPERM}, [&] { os_calls::replace(module, temporary, target); });
             if (!placed) {
-                remove(module, temporary);
+                os_calls::remove(module, temporary);
             }
         },
-        [&] { remove(module, temporary); });
+        [&] { os_calls::remove(module, temporary); });
     return placed;
 }
 
@@ -243,15 +239,14 @@ Ref about(Borrowed error, Borrowed path)
 // error that names either names the page as it was given instead.
 [[noreturn]] void rethrow_naming_page(Borrowed file_path, Borrowed target, Borrowed temporary)
 {
-    Ref error = Ref::steal(PyErr_GetRaisedException());
+    Ref error = support::take_pending_error();
     if (PyErr_GivenExceptionMatches(error.get(), PyExc_OSError) != 0) {
         const Ref named = attribute(error, str<"filename">());
         if (support::equal(named, temporary) || support::equal(named, target)) {
             error = about(error, file_path);
         }
     }
-    PyErr_SetRaisedException(error.release());
-    support::throw_python_error();
+    support::raise_again(std::move(error));
 }
 
 } // namespace

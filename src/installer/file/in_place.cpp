@@ -3,19 +3,17 @@
 // is lost is the single step: a process killed in the middle of the write
 // leaves the page half-written, which a replacement by a new file avoids
 // wherever it can be made.
-#include "installer/in_place.hpp"
+#include "installer/file/in_place.hpp"
 
-#include "installer/descriptors.hpp"
-#include "installer/failures.hpp"
+#include "installer/file/descriptors.hpp"
+#include "installer/file/os_calls.hpp"
 #include "support/call.hpp"
+#include "support/clean_up.hpp"
 #include "support/error.hpp"
 #include "support/interned.hpp"
-#include "support/module_names.hpp"
 #include "support/numbers.hpp"
 
 namespace installer {
-
-using support::os;
 
 namespace {
 
@@ -32,7 +30,7 @@ Ref read_to_end(const support::LoadedModule& module, Borrowed descriptor)
     const Ref chunks = support::check(PyList_New(0));
     const Ref chunk_size = support::make_int(chunk_bytes);
     for (;;) {
-        const Ref chunk = call_method(os(module), str<"read">(), descriptor, chunk_size);
+        const Ref chunk = os_calls::read(module, descriptor, chunk_size);
         const Py_ssize_t size = PyObject_Size(chunk.get());
         if (size < 0) {
             support::throw_python_error();
@@ -57,13 +55,12 @@ Py_ssize_t size_of(Borrowed data) { return PyBytes_GET_SIZE(data.get()); }
 // the write and the cut.
 void write_over(const support::LoadedModule& module, Borrowed descriptor, Borrowed data, Py_ssize_t previous_size)
 {
-    call_method(os(module), str<"lseek">(), descriptor, support::make_int(0),
-                support::attribute(os(module), str<"SEEK_SET">()));
+    os_calls::seek_to_start(module, descriptor);
     write_all(module, descriptor, data);
     if (size_of(data) < previous_size) {
-        call_method(os(module), str<"ftruncate">(), descriptor, support::make_int(size_of(data)));
+        os_calls::ftruncate(module, descriptor, size_of(data));
     }
-    call_method(os(module), str<"fsync">(), descriptor);
+    os_calls::fsync(module, descriptor);
 }
 
 } // namespace
@@ -74,8 +71,8 @@ void write_in_place(const support::LoadedModule& module, Borrowed target, Borrow
     with_descriptor(module, descriptor, [&] {
         // The bytes go back as they were on the disk, not as they were decoded.
         const Ref original = read_to_end(module, descriptor);
-        cleaning_up_on_failure([&] { write_over(module, descriptor, text, size_of(original)); },
-                               [&] { write_over(module, descriptor, original, size_of(text)); });
+        support::cleaning_up_on_failure([&] { write_over(module, descriptor, text, size_of(original)); },
+                                        [&] { write_over(module, descriptor, original, size_of(text)); });
     });
 }
 

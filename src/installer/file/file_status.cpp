@@ -1,4 +1,4 @@
-#include "installer/file_status.hpp"
+#include "installer/file/file_status.hpp"
 
 #include "support/call.hpp"
 #include "support/comparison.hpp"

@@ -6,24 +6,22 @@
 // Anyone who can read the page can take its flock, and a killed program's
 // lock file stays: the wait is bounded, so that a host start is never held up
 // for long.
-#include "installer/page_lock.hpp"
+#include "installer/file/page_lock.hpp"
 
 #include "installer/builtins.hpp"
-#include "installer/descriptors.hpp"
-#include "installer/file_status.hpp"
+#include "installer/file/descriptors.hpp"
+#include "installer/file/file_status.hpp"
+#include "installer/file/os_calls.hpp"
+#include "installer/file/os_errors.hpp"
 #include "support/call.hpp"
 #include "support/comparison.hpp"
 #include "support/interned.hpp"
-#include "support/module_names.hpp"
 #include "support/numbers.hpp"
 #include "support/pending_error.hpp"
 
 #include <cerrno>
 
 namespace installer {
-
-using support::os;
-using support::os_path;
 
 namespace {
 
@@ -86,7 +84,7 @@ template <class Take> bool taken_within(const Wait& wait, std::initializer_list<
 // installation before may have replaced the page by a new file.
 bool still_at(const support::LoadedModule& module, Borrowed descriptor, Borrowed path)
 {
-    return same_file(call_method(os(module), str<"fstat">(), descriptor), call_method(os(module), str<"stat">(), path));
+    return same_file(os_calls::fstat(module, descriptor), os_calls::stat(module, path));
 }
 
 PageLock locked_page(const support::LoadedModule& module, Borrowed fcntl, Borrowed path)
@@ -96,9 +94,8 @@ PageLock locked_page(const support::LoadedModule& module, Borrowed fcntl, Borrow
         support::check(PyNumber_Or(attribute(fcntl, str<"LOCK_EX">()).get(), attribute(fcntl, str<"LOCK_NB">()).get()));
     for (;;) {
         // Without waiting for the other end of a FIFO, which the insertion refuses.
-        PageLock lock{
-            call_method(os(module), str<"open">(), path, open_flags(module, {str<"O_RDONLY">(), str<"O_NONBLOCK">()})),
-            Ref()};
+        PageLock lock{os_calls::open(module, path, open_flags(module, {str<"O_RDONLY">(), str<"O_NONBLOCK">()})),
+                      Ref()};
         bool held = false;
         closing_on_failure(module, lock.descriptor, [&] {
             lock.waited_out = !taken_within(wait, {EAGAIN, EWOULDBLOCK, EACCES},
@@ -108,7 +105,7 @@ PageLock locked_page(const support::LoadedModule& module, Borrowed fcntl, Borrow
         if (held) {
             return lock;
         }
-        close_descriptor(module, lock.descriptor);
+        os_calls::close(module, lock.descriptor);
         if (lock.waited_out) {
             return PageLock{Ref(), Ref(), true};
         }
@@ -122,21 +119,17 @@ Ref opened_lock_file(const support::LoadedModule& module, Borrowed lock_file)
     const Ref create = open_flags(
         module, {str<"O_RDWR">(), str<"O_CREAT">(), str<"O_EXCL">(), str<"O_NOFOLLOW">(), str<"O_BINARY">()});
     Ref descriptor;
-    if (succeeds_unless_os_error({EEXIST}, [&] {
-            descriptor = call_method(os(module), str<"open">(), lock_file, create, support::make_int(0600));
-        })) {
+    if (succeeds_unless_os_error({EEXIST}, [&] { descriptor = os_calls::open(module, lock_file, create, 0600); })) {
         return descriptor;
     }
-    return open_page(module, lock_file, str<"O_RDWR">(), call_method(os(module), str<"lstat">(), lock_file));
+    return open_page(module, lock_file, str<"O_RDWR">(), os_calls::lstat(module, lock_file));
 }
 
 PageLock locked_beside(const support::LoadedModule& module, Borrowed msvcrt, Borrowed path)
 {
     const Wait wait;
-    const Ref name =
-        support::check(PyUnicode_FromFormat(".%S.lock", call_method(os_path(module), str<"basename">(), path).get()));
-    PageLock lock{
-        Ref(), call_method(os_path(module), str<"join">(), call_method(os_path(module), str<"dirname">(), path), name)};
+    const Ref name = support::check(PyUnicode_FromFormat(".%S.lock", os_calls::basename(module, path).get()));
+    PageLock lock{Ref(), os_calls::join(module, os_calls::dirname(module, path), name)};
     lock.descriptor = opened_lock_file(module, lock.lock_file);
     closing_on_failure(module, lock.descriptor, [&] {
         lock.waited_out = !taken_within(wait, {EACCES, EDEADLK}, [&] {
@@ -145,7 +138,7 @@ PageLock locked_beside(const support::LoadedModule& module, Borrowed msvcrt, Bor
         });
     });
     if (lock.waited_out) {
-        close_descriptor(module, lock.descriptor);
+        os_calls::close(module, lock.descriptor);
         return PageLock{Ref(), Ref(), true};
     }
     return lock;
@@ -171,10 +164,10 @@ PageLock lock_page(const support::LoadedModule& module, Borrowed path)
 void unlock_page(const support::LoadedModule& module, const PageLock& lock)
 {
     if (lock.descriptor) {
-        close_descriptor(module, lock.descriptor);
+        os_calls::close(module, lock.descriptor);
     }
     if (lock.lock_file) {
-        support::suppressing(PyExc_OSError, [&] { call_method(os(module), str<"remove">(), lock.lock_file); });
+        support::suppressing(PyExc_OSError, [&] { os_calls::remove(module, lock.lock_file); });
     }
 }
 

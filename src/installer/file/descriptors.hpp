@@ -3,7 +3,8 @@
 // puts at its name meanwhile.
 #pragma once
 
-#include "installer/failures.hpp"
+#include "installer/file/os_calls.hpp"
+#include "support/clean_up.hpp"
 #include "support/error.hpp"
 #include "support/loaded_module.hpp"
 #include "support/ref.hpp"
@@ -23,14 +24,12 @@ support::Ref open_flags(const support::LoadedModule& module, std::initializer_li
 support::Ref open_page(const support::LoadedModule& module, support::Borrowed target, support::Borrowed access,
                        support::Borrowed page_status);
 
-void close_descriptor(const support::LoadedModule& module, support::Borrowed descriptor);
-
 // Runs `block`; the descriptor is closed should it fail, and stays open
 // otherwise.
 template <class Block>
 void closing_on_failure(const support::LoadedModule& module, support::Borrowed descriptor, Block&& block)
 {
-    cleaning_up_on_failure(block, [&] { close_descriptor(module, descriptor); });
+    support::cleaning_up_on_failure(block, [&] { os_calls::close(module, descriptor); });
 }
 
 // Runs `block`, then closes `descriptor` however it ended.
@@ -38,7 +37,7 @@ template <class Block>
 void with_descriptor(const support::LoadedModule& module, support::Borrowed descriptor, Block&& block)
 {
     closing_on_failure(module, descriptor, block);
-    close_descriptor(module, descriptor);
+    os_calls::close(module, descriptor);
 }
 
 // The bytes that writing `lines` in text mode puts in a file, as the captured

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "installer/builtins.hpp"
-#include "installer/descriptors.hpp"
-#include "installer/file_status.hpp"
+#include "installer/file/descriptors.hpp"
+#include "installer/file/file_status.hpp"
+#include "installer/file/os_calls.hpp"
 #include "support/call.hpp"
 #include "support/closing.hpp"
 #include "support/interned.hpp"
-#include "support/module_names.hpp"
 
 namespace installer {
 
@@ -20,12 +20,12 @@ namespace installer {
 template <class Use>
 [[nodiscard]] support::Ref with_regular_file(const support::LoadedModule& module, support::Borrowed path, Use&& use)
 {
-    const support::Ref descriptor = support::call_method(
-        support::os(module), support::str<"open">(), path,
+    const support::Ref descriptor = os_calls::open(
+        module, path,
         open_flags(module, {support::str<"O_RDONLY">(), support::str<"O_NONBLOCK">(), support::str<"O_BINARY">()}));
     support::Ref result;
     with_descriptor(module, descriptor, [&] {
-        const support::Ref status = support::call_method(support::os(module), support::str<"fstat">(), descriptor);
+        const support::Ref status = os_calls::fstat(module, descriptor);
         require_regular_file(status, path);
         const support::Ref file = support::call_with_keyword(builtin<"open">(module), support::str<"closefd">(),
                                                              Py_False, descriptor, support::str<"r">());

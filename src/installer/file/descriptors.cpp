@@ -1,14 +1,12 @@
-#include "installer/descriptors.hpp"
+#include "installer/file/descriptors.hpp"
 
-#include "installer/file_status.hpp"
+#include "installer/file/file_status.hpp"
+#include "installer/file/os_calls.hpp"
 #include "support/call.hpp"
 #include "support/interned.hpp"
-#include "support/module_names.hpp"
 #include "support/numbers.hpp"
 
 namespace installer {
-
-using support::os;
 
 using support::Borrowed;
 using support::call_method;
@@ -19,7 +17,7 @@ Ref open_flags(const support::LoadedModule& module, std::initializer_list<Borrow
 {
     Ref flags = support::make_int(0);
     for (const Borrowed name : names) {
-        if (const Ref flag = support::attribute_if_present(os(module), name)) {
+        if (const Ref flag = os_calls::flag_if_present(module, name)) {
             flags = support::check(PyNumber_Or(flags.get(), flag.get()));
         }
     }
@@ -29,20 +27,15 @@ Ref open_flags(const support::LoadedModule& module, std::initializer_list<Borrow
 Ref open_page(const support::LoadedModule& module, Borrowed target, Borrowed access, Borrowed page_status)
 {
     const Ref flags = open_flags(module, {access, str<"O_NOFOLLOW">(), str<"O_NONBLOCK">(), str<"O_BINARY">()});
-    Ref descriptor = call_method(os(module), str<"open">(), target, flags);
+    Ref descriptor = os_calls::open(module, target, flags);
     closing_on_failure(module, descriptor, [&] {
-        const Ref opened = call_method(os(module), str<"fstat">(), descriptor);
+        const Ref opened = os_calls::fstat(module, descriptor);
         require_regular_file(opened, target);
         if (!same_file(opened, page_status)) {
             support::raise(PyExc_OSError, "Replaced while being rewritten: %R", target.get());
         }
     });
     return descriptor;
-}
-
-void close_descriptor(const support::LoadedModule& module, Borrowed descriptor)
-{
-    call_method(os(module), str<"close">(), descriptor);
 }
 
 Ref encoded_text(Borrowed lines)
@@ -60,7 +53,7 @@ void write_all(const support::LoadedModule& module, Borrowed descriptor, Borrowe
     const Py_ssize_t size = PyBytes_GET_SIZE(data.get());
     for (Py_ssize_t written = 0; written < size;) {
         const Ref rest = support::check(PySequence_GetSlice(data.get(), written, size));
-        const Py_ssize_t count = PyLong_AsSsize_t(call_method(os(module), str<"write">(), descriptor, rest).get());
+        const Py_ssize_t count = PyLong_AsSsize_t(os_calls::write(module, descriptor, rest).get());
         if (count == -1 && PyErr_Occurred() != nullptr) {
             support::throw_python_error();
         }
