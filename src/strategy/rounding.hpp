@@ -40,12 +40,13 @@ double round_to_cents_near_half(double x) noexcept;
 // with two digits after the point, ties to even on x's exact binary value.
 inline double round_to_cents(double x) noexcept
 {
-    const double product = x * 100.0;
+    const double magnitude = std::fabs(x);
+    const double product = magnitude * 100.0;
     const double candidate = rounding::nearest_integer(product);
-    if (std::fabs(x) < rounding::fast_path_limit && std::fabs(product - candidate) < 0.375) {
+    if (magnitude < rounding::fast_path_limit && std::fabs(product - candidate) < 0.375) {
         // The quotient of two exact integers is correctly rounded, as the
-        // interpreter's reading of the rounded decimal is; the sign of a zero
-        // result follows x.
+        // interpreter's reading of the rounded decimal is; the sign follows
+        // x, a zero's too.
         return std::copysign(candidate / 100.0, x);
     }
     return rounding::round_to_cents_near_half(x);

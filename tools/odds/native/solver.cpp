@@ -174,7 +174,7 @@ private:
         return table_.find_or_add(key, [&](std::uint32_t /*number*/) { add_state(key); });
     }
 
-    SUPPORT_NOINLINE void add_state(const Key& key)
+    void add_state(const Key& key)
     {
         // A level's states are numbered in 31 bits.
         if (keys_.size() == flag - 1) {
