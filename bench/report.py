@@ -12,6 +12,12 @@ TARGET = 1.05
 # per spin on the same amounts in floats, on the same wheel.
 MIXED_TARGET = 1.10
 
+# The analysis command's exact chain solver is counted beside the plug-in on
+# this chain (base unit, initial balance, goal, maximum loss); its entry among
+# the instruction counts is its instructions a state after a win.
+SOLVER_CHAIN = (0.01, 1000, 100, 500)
+SOLVER = "chain solver"
+
 
 def markdown_table(header, rows):
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
@@ -56,7 +62,13 @@ def instruction_table(cases, variants, instructions):
         row += [f"{instructions[index, variant.key] / floor_count:.3f}" for variant in others]
         rows.append(row)
     title = "Instructions (callgrind) as a ratio to the floor, one call each"
-    return title + "\n\n" + markdown_table(header, rows)
+    text = title + "\n\n" + markdown_table(header, rows)
+    if SOLVER in instructions:
+        chain = ", ".join(map(str, SOLVER_CHAIN))
+        text += (
+            f"\n\nThe analysis command's exact chain solver on {chain}: {instructions[SOLVER]:.0f} instructions a state"
+        )
+    return text
 
 
 def worst_ratio(cases, variant, floor, measure):

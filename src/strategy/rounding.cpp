@@ -4,12 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace strategy {
+namespace strategy::rounding {
 
 namespace {
-
-// Below this magnitude 100 * x and 2n + 1 are exact integers in a double.
-constexpr double fast_path_limit = 1e13;
 
 // The sign of 200 * x - odd, decided exactly: fma rounds only once, and
 // rounding never changes a sign or makes a non-zero value zero here.
@@ -24,18 +21,12 @@ int side_of_midpoint(double x, double odd) noexcept
 
 double nearest_even(double lower) noexcept { return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0; }
 
-// The integer nearest to the exact value of 100 * x, ties to even.
+// The integer nearest to the exact value of 100 * x, ties to even, where the
+// rounded product may be close to a half: the integer nearest to it or one
+// of its neighbours, told apart by the exact sign of 100 * x - (n + 1/2).
 double cents(double x) noexcept
 {
-    // Below the fast path's limit the rounded product is within 1/16 of the
-    // exact one. A candidate that close to it is the nearest integer, which
-    // settles almost every amount without the exact tests; otherwise the
-    // answer is this candidate or one of its neighbours.
-    const double product = x * 100.0;
-    const double candidate = std::nearbyint(product);
-    if (std::fabs(product - candidate) < 0.375) {
-        return candidate;
-    }
+    const double candidate = nearest_integer(x * 100.0);
     const int above = side_of_midpoint(x, 2.0 * candidate + 1.0);
     if (above > 0) {
         return candidate + 1.0;
@@ -64,18 +55,15 @@ double round_by_text(double x) noexcept
 
 } // namespace
 
-double round_to_cents(double x) noexcept
+double round_to_cents_near_half(double x) noexcept
 {
-    if (!std::isfinite(x) || x == 0.0) {
+    if (!std::isfinite(x)) {
         return x;
     }
     if (std::fabs(x) >= fast_path_limit) {
         return round_by_text(x);
     }
-    // The quotient of two exact integers is correctly rounded, as the
-    // interpreter's reading of the rounded decimal is; the sign of a zero
-    // result follows x.
     return std::copysign(cents(x) / 100.0, x);
 }
 
-} // namespace strategy
+} // namespace strategy::rounding

@@ -67,14 +67,13 @@ private:
 // Balances numbered once each, with the probability gathered at each.
 class Tally {
 public:
-    std::uint32_t number_of(double balance)
+    // The number of `balance`; `added(number)` is called when it is new.
+    template <class Added> std::uint32_t number_of(double balance, Added&& added)
     {
-        const auto fresh = static_cast<std::uint32_t>(entries_.size());
-        const std::uint32_t number = table_.find_or_add(balance, fresh);
-        if (number == fresh) [[unlikely]] {
+        return table_.find_or_add(balance, [&](std::uint32_t number) {
             add(balance);
-        }
-        return number;
+            added(number);
+        });
     }
 
     Counted& operator[](std::uint32_t number) noexcept { return entries_[number].probability; }
@@ -153,38 +152,29 @@ public:
 private:
     std::uint32_t add_mark(double mark)
     {
-        const std::size_t known = marks_.size();
-        const std::uint32_t number = marks_.number_of(mark);
-        if (number == known) {
-            waiting_marks_.emplace_back(mark, number);
-            std::push_heap(waiting_marks_.begin(), waiting_marks_.end(), std::greater<>{});
-            made();
-        }
-        return number;
+        return marks_.number_of(mark, [&](std::uint32_t number) { wait_for(mark, number); });
+    }
+
+    // A new mark waits for the levels below it.
+    SUPPORT_NOINLINE void wait_for(double mark, std::uint32_t number)
+    {
+        waiting_marks_.emplace_back(mark, number);
+        std::push_heap(waiting_marks_.begin(), waiting_marks_.end(), std::greater<>{});
+        made();
     }
 
     std::uint32_t add_end(Tally& ends, double balance)
     {
-        const std::size_t known = ends.size();
         // 0.0 and -0.0 are one end: adding 0.0 makes both 0.0.
-        const std::uint32_t number = ends.number_of(balance + 0.0);
-        if (number == known) {
-            made();
-        }
-        return number;
+        return ends.number_of(balance + 0.0, [&](std::uint32_t /*number*/) { made(); });
     }
 
     std::uint32_t number_of(const Key& key)
     {
-        const auto fresh = static_cast<std::uint32_t>(keys_.size());
-        const std::uint32_t number = table_.find_or_add(key, fresh);
-        if (number == fresh) [[unlikely]] {
-            add_state(key);
-        }
-        return number;
+        return table_.find_or_add(key, [&](std::uint32_t /*number*/) { add_state(key); });
     }
 
-    SUPPORT_NOINLINE void add_state(const Key& key)
+    void add_state(const Key& key)
     {
         // A level's states are numbered in 31 bits.
         if (keys_.size() == flag - 1) {
@@ -237,7 +227,7 @@ private:
         keys_.clear();
         waiting_.clear();
         first_word_.clear();
-        words_.clear();
+        words_used_ = 0;
         table_.clear();
         check_held();
         number_of(Key{mark, 0, 0});
@@ -245,26 +235,39 @@ private:
             record_moves(keys_[i], mark);
             pacer_.step(outcome_.states);
         }
-        first_word_.push_back(words_size());
+        first_word_.push_back(words_used());
         masses_.assign(keys_.size(), Counted{});
     }
 
-    [[nodiscard]] std::uint32_t words_size() const
+    [[nodiscard]] std::uint32_t words_used() const
     {
-        if (words_.size() >= flag) {
+        if (words_used_ >= flag) {
             throw TooMuchMemory("a level has more moves than the solver numbers");
         }
-        return static_cast<std::uint32_t>(words_.size());
+        return static_cast<std::uint32_t>(words_used_);
     }
+
+    // Room for the most words a state's moves take: its end, one for each
+    // playing index and a tied end.
+    void make_room_for_words()
+    {
+        const std::size_t needed = words_used_ + session_.playing_indices() + 2;
+        if (needed > words_.size()) [[unlikely]] {
+            grow_words(needed);
+        }
+    }
+
+    SUPPORT_NOINLINE void grow_words(std::size_t needed) { words_.resize(std::max(needed, 2 * words_.size())); }
 
     // Follows one state through its run of losses: where it ends, and at each
     // spin where a win would lead. The state is a copy: numbering the states
     // its wins reach may move the level's keys.
     void record_moves(const Key from, double mark)
     {
-        first_word_.push_back(words_size());
-        const std::size_t end_word = words_.size();
-        words_.push_back(0);
+        first_word_.push_back(words_used());
+        make_room_for_words();
+        std::uint32_t* const end_word = words_.data() + words_used_;
+        std::uint32_t* word = end_word + 1;
         double balance = from.balance;
         std::uint32_t index = from.index;
         bool stepped_back = from.stepped_back != 0;
@@ -272,22 +275,23 @@ private:
             const double taken = session_.after_loss(balance, index);
             const double won = session_.after_win_from(taken, index);
             if (won > mark) {
-                words_.push_back(flag | add_mark(won));
+                *word++ = flag | add_mark(won);
             } else {
                 const std::uint32_t number =
                     number_of(stepped_back || index <= 1 ? Key{won, 0, 0} : Key{won, index - 1, 1});
                 ++waiting_[number];
-                words_.push_back(number);
+                *word++ = number;
             }
             balance = taken;
             ++index;
             stepped_back = false;
         }
         const bool tied = session_.tied(balance, index);
-        words_[end_word] = add_end(ends_, balance) | (tied ? flag : 0);
+        *end_word = add_end(ends_, balance) | (tied ? flag : 0);
         if (tied) {
-            words_.push_back(add_end(tied_ends_, balance));
+            *word++ = add_end(tied_ends_, balance);
         }
+        words_used_ = static_cast<std::size_t>(word - words_.data());
     }
 
     // Spreads the level's probability in an order where each state comes
@@ -296,14 +300,16 @@ private:
     void settle(const Counted& entry)
     {
         masses_[0] = entry;
-        ready_.clear();
+        // Each state is ready once at most: with room for all of them, making
+        // one ready never reallocates in the midst of a spread.
+        ready_.resize(keys_.size());
+        ready_count_ = 0;
         if (waiting_[0] == 0) {
-            ready_.push_back(0);
+            ready_[ready_count_++] = 0;
         }
         std::size_t settled = 0;
-        while (!ready_.empty()) {
-            const std::uint32_t number = ready_.back();
-            ready_.pop_back();
+        while (ready_count_ != 0) {
+            const std::uint32_t number = ready_[--ready_count_];
             ++settled;
             spread<false>(number);
         }
@@ -467,7 +473,7 @@ private:
         if constexpr (Iterating) {
             queue_if_worth(to);
         } else if (--waiting_[to] == 0) {
-            ready_.push_back(to);
+            ready_[ready_count_++] = to;
         }
     }
 
@@ -516,9 +522,11 @@ private:
     std::vector<Counted> masses_;
     std::vector<std::uint32_t> waiting_; // ordered pass: wins still to arrive; iteration: 1 while queued
     std::vector<std::uint32_t> first_word_;
-    std::vector<std::uint32_t> words_;
+    std::vector<std::uint32_t> words_; // the level's moves are its first `words_used_`
+    std::size_t words_used_ = 0;
     Numbering<Key> table_;
-    std::vector<std::uint32_t> ready_;
+    std::vector<std::uint32_t> ready_; // the ordered pass's states whose wins have all arrived
+    std::size_t ready_count_ = 0;
     std::vector<std::uint32_t> work_;
     std::size_t work_head_ = 0;
     double threshold_ = 0.0;

@@ -59,17 +59,19 @@ public:
         size_ = 0;
     }
 
-    // The number of `key`, or `fresh` after recording it as that number.
-    std::uint32_t find_or_add(const K& key, std::uint32_t fresh)
+    // The number of `key`: a key new since the last clear is numbered next,
+    // from 0 on, and `added(number)` called once it is.
+    template <class Added> std::uint32_t find_or_add(const K& key, Added&& added)
     {
-        if (size_ == grow_at_) [[unlikely]] {
-            grow();
-        }
         for (std::size_t at = slot_of(key);; at = (at + 1) & mask_) {
             Slot& slot = slots_[at];
             if (slot.generation != generation_) {
+                const auto fresh = static_cast<std::uint32_t>(size_);
                 slot = Slot{key, fresh, generation_};
-                ++size_;
+                if (++size_ == grow_at_) [[unlikely]] {
+                    grow();
+                }
+                added(fresh);
                 return fresh;
             }
             if (slot.key == key) {
@@ -92,7 +94,7 @@ private:
 
     [[nodiscard]] std::size_t slot_of(const K& key) const noexcept
     {
-        return static_cast<std::size_t>(hashing::hash(key) >> (64 - capacity_bits_));
+        return static_cast<std::size_t>(hashing::hash(key) >> shift_);
     }
 
     SUPPORT_NOINLINE void grow()
@@ -101,7 +103,7 @@ private:
         old.swap(slots_);
         mask_ = slots_.size() - 1;
         grow_at_ = slots_.size() / 2;
-        ++capacity_bits_;
+        --shift_;
         for (const Slot& slot : old) {
             if (slot.generation != generation_) {
                 continue;
@@ -115,10 +117,11 @@ private:
     }
 
     std::vector<Slot> slots_;
-    // At most half the slots are taken, so that a probe ends soon.
+    // Fewer than half the slots are taken, so that a probe ends soon.
     std::size_t mask_ = initial_capacity - 1;
     std::size_t grow_at_ = initial_capacity / 2;
-    unsigned capacity_bits_ = initial_capacity_bits;
+    // The hash's high bits that pick a slot: as many as the capacity's.
+    unsigned shift_ = 64 - initial_capacity_bits;
     std::uint32_t generation_ = 1;
     std::size_t size_ = 0;
 };
