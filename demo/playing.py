@@ -8,6 +8,7 @@ import time
 from decimal import Decimal
 
 from demo.stand_ins import Live_Graph, Quillan, Tavarin
+from demo.stopping import status_of
 from demo.summary import Summary
 from tools import table as table_timing
 
@@ -192,7 +193,7 @@ def play(options, folder, seed):
         run = Run(options, folder, seed)
         run.play()
         status = 0
-    except KeyboardInterrupt:
+    except KeyboardInterrupt as stop:
         if run is not None and len(run.summaries) == options.sessions:
             close_graphs()
             print("\nThe window is closed; the session had ended.", file=sys.stderr)
@@ -201,7 +202,7 @@ def play(options, folder, seed):
             record = run and run.keep_unfinished("Interrupted")
             keep_graphs("Interrupted")
             print(f"\nInterrupted: {'; '.join(filter(None, [record, kept(folder)]))}.", file=sys.stderr)
-            status = 130
+            status = status_of(stop)
     except Exception as error:
         record = run and run.keep_unfinished("Error")
         keep_graphs(f"Ended with an error ({type(error).__name__})")
@@ -213,13 +214,13 @@ def play(options, folder, seed):
         print(problem, file=sys.stderr)
     if status == 0 and not all(s.ledger_agrees() for s in run.summaries):
         status = 1
-    if status != 130 and run is not None and options.sessions > 1 and run.summaries:
+    if status < 128 and run is not None and options.sessions > 1 and run.summaries:  # not cut short
         from demo import many
 
         print()
         try:
             print(many.report(options, run.summaries, folder))
-        except KeyboardInterrupt:
+        except KeyboardInterrupt as stop:
             print(f"\nInterrupted: the summary was left out; the sessions' rows are in {folder}.", file=sys.stderr)
-            return 130
+            return status_of(stop)
     return status

@@ -325,11 +325,12 @@ def test_the_report_comes_while_the_window_is_open_and_ctrl_c_closes_it_at_once(
     assert row["result"] == "Won"
 
 
-def test_a_session_interrupted_before_its_end_leaves_its_graph_saying_so(terminal, tmp_path):
+@pytest.mark.parametrize("sent, status", [(signal.SIGINT, 130), (signal.SIGTERM, 143)])
+def test_a_session_interrupted_before_its_end_leaves_its_graph_saying_so(terminal, tmp_path, sent, status):
     run = terminal("--speed", "20", "--seed", "10", "--output", "runs")
     run.read_until("\ntable: ")
-    os.kill(run.process.pid, signal.SIGINT)
-    assert run.process.wait(timeout=10) == 130
+    os.kill(run.process.pid, sent)
+    assert run.process.wait(timeout=10) == status
     run.read_until("live-stats-1.svg")
     graph = the_graph(tmp_path)
     assert re.search(r">Interrupted after \d+ bets? settled<", graph) and "session in progress" not in graph
