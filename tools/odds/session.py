@@ -1,8 +1,5 @@
-"""One session of the stake progression as a state machine.
-
-A state holds everything that decides the rest of a session: the balance, the high-water
-mark, the index into the multipliers and the count of successive wins. The multiplier list
-itself need not be kept, as it is always a prefix of the same sequence.
+"""One session of the stake progression as a state machine, on the progression of
+:mod:`tools.session_model`.
 
 Every amount is computed with the very operations, operands and order of the simulator (or,
 under the live rules, of the live session), on the numbers as given (int or float), so a
@@ -10,8 +7,9 @@ float state is the session's own float state, rounding errors included, and two 
 in one state exactly when the session's numbers coincide.
 """
 
-from functools import cache
 from typing import NamedTuple
+
+from tools.session_model import State, after_result, multiplier
 
 
 class Settings(NamedTuple):
@@ -24,22 +22,6 @@ class Settings(NamedTuple):
     live: bool = False
     """The live session's money rules: stakes rounded to cents, the balance rounded after
     each deduction. A table limit implies them."""
-
-
-class State(NamedTuple):
-    balance: int | float
-    mark: int | float
-    index: int
-    wins: int
-
-
-@cache
-def multiplier(index):
-    """The multiplier at ``index`` of 1, 2, 3, 5, 8, ..."""
-    current, following = 1, 2
-    for _ in range(index):
-        current, following = following, current + following
-    return current
 
 
 def live_rules(settings):
@@ -107,19 +89,12 @@ def take_stake(state, settings):
 
 
 def settle(state, balance, won, settings):
-    """The state after the result of a spin from ``state`` whose stake left ``balance``.
-
-    A new high or a second win in a row restarts the progression; a win at index 0 or 1
-    lands on index 0 with the count cleared; a win further up steps back once and counts."""
-    if not won:
-        return State(balance, state.mark, state.index + 1, 0)
-    balance += round(36 * multiplier(state.index) * settings.base_unit, 2)
-    balance = round(balance, 2)
-    if balance > state.mark:
-        return State(balance, balance, 0, 0)
-    if state.wins == 1 or state.index <= 1:
-        return State(balance, state.mark, 0, 0)
-    return State(balance, state.mark, state.index - 1, 1)
+    """The state after the result of a spin from ``state`` whose stake left ``balance``:
+    a win pays 36 times the stake per number, rounded to cents, and rounds the balance."""
+    if won:
+        balance += round(36 * multiplier(state.index) * settings.base_unit, 2)
+        balance = round(balance, 2)
+    return after_result(state, won, balance)
 
 
 def stake(state, settings):
