@@ -11,9 +11,8 @@ progression, replayed over the settled bets.
 """
 
 from demo.stand_ins import Tavarin, amount_text
-from tools.session_model import State, after_result, multiplier
-
-STAKE_NUMBERS = 18  # a bet covers half the wheel
+from tools import session_model
+from tools.session_model import State, after_result
 
 
 def next_multiplier(outcomes, initial_balance):
@@ -22,7 +21,7 @@ def next_multiplier(outcomes, initial_balance):
     state = State(initial_balance, initial_balance, 0, 0)
     for won, balance in outcomes:
         state = after_result(state, won, balance)
-    return multiplier(state.index)
+    return session_model.multiplier(state.index)
 
 
 def explainer(max_loss=None):
@@ -47,7 +46,7 @@ def why_stopped(outcomes, base_unit, initial_balance, goal, balance, max_straigh
         )
     multiplier = next_multiplier(outcomes, initial_balance)
     per_number = multiplier * base_unit
-    stake = STAKE_NUMBERS * multiplier * base_unit  # in the session's order of operations
+    stake = session_model.stake(multiplier, base_unit)
     floor = None if max_loss is None else initial_balance - round(max_loss, 2)
     crosses_floor = per_number <= max_straight_up if floor is None else balance < floor + stake
     if crosses_floor:

@@ -9,6 +9,7 @@ in one state exactly when the session's numbers coincide.
 
 from typing import NamedTuple
 
+from tools import session_model as model
 from tools.session_model import State, after_result, multiplier
 
 
@@ -47,20 +48,23 @@ def start(settings):
 
 def affords(state, settings):
     """Whether the whole next stake can be lost without crossing the loss floor."""
-    floor = settings.initial_balance - settings.max_loss
-    return state.balance >= floor + 18 * multiplier(state.index) * settings.base_unit
+    return model.affords(
+        state.balance, settings.initial_balance, settings.max_loss, multiplier(state.index), settings.base_unit
+    )
 
 
 def reached_goal(state, settings):
-    return state.balance >= settings.initial_balance + settings.goal
+    return model.reached_goal(state.balance, settings.initial_balance, settings.goal)
 
 
 def below_goal(state, settings):
-    return state.balance < settings.initial_balance + settings.goal
+    return model.below_goal(state.balance, settings.initial_balance, settings.goal)
 
 
 def within_table_limit(state, settings):
-    return settings.table_limit is None or multiplier(state.index) * settings.base_unit <= settings.table_limit
+    return settings.table_limit is None or model.within_table_limit(
+        multiplier(state.index), settings.base_unit, settings.table_limit
+    )
 
 
 def plays(state, settings):
@@ -92,7 +96,7 @@ def settle(state, balance, won, settings):
     """The state after the result of a spin from ``state`` whose stake left ``balance``:
     a win pays 36 times the stake per number, rounded to cents, and rounds the balance."""
     if won:
-        balance += round(36 * multiplier(state.index) * settings.base_unit, 2)
+        balance += model.payout(multiplier(state.index), settings.base_unit)
         balance = round(balance, 2)
     return after_result(state, won, balance)
 
@@ -100,5 +104,5 @@ def settle(state, balance, won, settings):
 def stake(state, settings):
     """The stake of a spin from ``state``: the live session rounds it to cents."""
     if settings.live:
-        return round(multiplier(state.index) * settings.base_unit * 18, 2)
-    return 18 * multiplier(state.index) * settings.base_unit
+        return model.live_stake(multiplier(state.index), settings.base_unit)
+    return model.stake(multiplier(state.index), settings.base_unit)
