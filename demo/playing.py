@@ -10,6 +10,7 @@ from decimal import Decimal
 from demo.stand_ins import Live_Graph, Quillan, Tavarin
 from demo.stopping import status_of
 from demo.summary import Summary
+from demo.why_stopped import explainer
 from tools import table as table_timing
 
 SMALLEST_CHIP = min(map(Decimal, map(repr, table_timing.CHIPS)))
@@ -75,6 +76,7 @@ def configure_table(options, folder, seed, on_email):
         light_calls=1,
         output_dir=str(folder),
         max_loss=options.max_loss,
+        explain=explainer(options.max_loss),
         on_settle=lambda bet: print(f"table: {bet.line()}"),
         on_report=show_outcome,
         on_email=on_email,

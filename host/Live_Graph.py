@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from stop_reason import amount_text as _number
+from amount_text import amount_text as _number
 
 WIDTH, HEIGHT = 900, 500
 # The right margin holds the labels of the level lines, so that the curve

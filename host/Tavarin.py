@@ -48,12 +48,14 @@ Records
 folder (``configure(output_dir=...)``; by default a fresh temporary folder made
 on first use, see :func:`output_folder`).  :func:`records` gives what was
 stored, :func:`calls` every operation called, as ``(name, args)`` pairs.  The
-session record and the e-mail also say why the session stopped, worked out
-from the bets the table settled (see ``stop_reason``).
+session record and the e-mail also say why the session stopped, when the
+caller tells the table how to work it out (``configure(explain=...)``): the
+table knows its games, its ledger and its records, not the strategy.
 """
 
 import collections
 import csv
+import dataclasses
 import datetime
 import email.message
 import email.utils
@@ -66,7 +68,7 @@ import time
 from decimal import Decimal
 from typing import NamedTuple
 
-from stop_reason import StopReason, amount_text, why_stopped
+from amount_text import amount_text
 
 #: The pockets of a single-zero wheel in wheel order, clockwise from the zero.
 WHEEL_ORDER = (
@@ -141,6 +143,13 @@ class Settled(NamedTuple):
         return f"{_text(self.staked)} on the {self.section}; {came}; balance {_text(self.balance)}"
 
 
+class StopReason(NamedTuple):
+    """Why a session stopped, as its record and e-mail say it."""
+
+    kind: str  # "goal", "loss floor", "first stake", "table limit"; a cut-short session's outcome
+    text: str
+
+
 def section_name(numbers):
     """The numbers of a bet: a half of the wheel by its two ends, else their count."""
     for name, half in (("first half", WHEEL_ORDER[1:19]), ("second half", WHEEL_ORDER[19:])):
@@ -162,7 +171,7 @@ class FakeClock:
     advances them by ``s``.  With ``speed`` 0 (the default) no real time
     passes at all; with ``speed`` > 0 each sleep also waits ``s / speed`` real
     seconds, e.g. ``speed=20`` plays twenty times faster than real time, slow
-    enough to watch a live graph.  ``slept`` is the total virtual time slept.
+    enough to watch a live graph.
     ``while_waiting``, when given, is called about every 0.05 real seconds
     of such a wait (e.g. to keep a window responsive).
     """
@@ -170,7 +179,6 @@ class FakeClock:
     def __init__(self, start=0.0, speed=0.0, while_waiting=None):
         self.now = float(start)
         self.speed = speed
-        self.slept = 0.0
         self.while_waiting = while_waiting
 
     def time(self):
@@ -180,7 +188,6 @@ class FakeClock:
         if seconds < 0:
             raise ValueError("sleep length must be non-negative")
         self.now += seconds
-        self.slept += seconds
         if self.speed:
             self._wait(seconds / self.speed)
 
@@ -225,6 +232,35 @@ def _pocket(number):
     return number
 
 
+@dataclasses.dataclass(frozen=True)
+class TableSettings:
+    """How a table is set up: everything :func:`configure` is given but the call
+    log's length (see there for each field)."""
+
+    clock: object = None
+    seed: object = None
+    balance: object = 1000
+    chips: tuple = DEFAULT_CHIPS
+    max_straight_up: object = 500
+    base_units: tuple = DEFAULT_BASE_UNITS
+    history: object = 100
+    next_results: tuple = ()
+    dealers: tuple = DEFAULT_DEALERS
+    dealer_every: int = 10
+    open_s: float = 15.0
+    closed_s: float = 5.0
+    result_s: float = 4.0
+    light_calls: int = 0
+    chat_open: bool = False
+    section_length: int = 5
+    output_dir: object = None
+    max_loss: object = None
+    explain: object = None
+    on_settle: object = None
+    on_report: object = None
+    on_email: object = None
+
+
 class Table:
     """One simulated table and the host's state around it (see the module doc).
 
@@ -232,67 +268,47 @@ class Table:
     current instance, which :func:`current_table` answers for inspection.
     """
 
-    def __init__(
-        self,
-        clock,
-        seed,
-        balance,
-        chips,
-        max_straight_up,
-        base_units,
-        history,
-        next_results,
-        dealers,
-        dealer_every,
-        open_s,
-        closed_s,
-        result_s,
-        light_calls,
-        chat_open,
-        section_length,
-        output_dir,
-        max_loss=None,
-        on_settle=None,
-        on_report=None,
-        on_email=None,
-    ):
+    def __init__(self, settings):
+        open_s, closed_s, result_s = settings.open_s, settings.closed_s, settings.result_s
         if min(open_s, closed_s, result_s) <= 0:
             raise ValueError("open_s, closed_s and result_s must be positive")
-        if not dealers or dealer_every < 1:
+        if not settings.dealers or settings.dealer_every < 1:
             raise ValueError("need at least one dealer and dealer_every >= 1")
-        self.clock = time if clock is None else clock
-        self.rng = random.Random(seed)
+        self.settings = settings
+        self.clock = time if settings.clock is None else settings.clock
+        self.rng = random.Random(settings.seed)
         self.open_s, self.closed_s, self.result_s = open_s, closed_s, result_s
         self.period = open_s + closed_s + result_s
         self.t0 = self.clock.time()
-        self.balance = _exact(balance)
-        self.chips = sorted({_exact(c) for c in chips}, reverse=True)
-        self.max_straight_up = _exact(max_straight_up)
-        self.base_units = list(base_units)
-        self.dealers = tuple(dealers)
-        self.dealer_every = dealer_every
+        self.balance = _exact(settings.balance)
+        self.chips = sorted({_exact(c) for c in settings.chips}, reverse=True)
+        self.max_straight_up = _exact(settings.max_straight_up)
+        self.base_units = list(settings.base_units)
+        self.dealers = tuple(settings.dealers)
+        self.dealer_every = settings.dealer_every
+        history = settings.history
         if isinstance(history, int):
             history = [self.rng.randrange(37) for _ in range(history)]
         #: winning numbers, oldest first: the pre-filled past, then game by game
         self.history = [_pocket(n) for n in history]
-        self.next_results = collections.deque(_pocket(n) for n in next_results)
+        self.next_results = collections.deque(_pocket(n) for n in settings.next_results)
         self.drawn = -1  # index of the last game whose result is out
         self.bets = {}  # game -> {number: Decimal stake}
         self.settled = []  # (game, winning number, staked, paid) of games bet on
         self.chip = None  # selected chip value (Decimal)
-        self.section_length = section_length
-        self.light_calls_left = light_calls
-        self.chat_open = chat_open
+        self.section_length = settings.section_length
+        self.light_calls_left = settings.light_calls
+        self.chat_open = settings.chat_open
         self.chat = []  # lines written in the chat
         self.spoken = []  # lines spoken
         self.muted = False
-        self.output_dir = output_dir
+        self.output_dir = settings.output_dir
         self.saved_lists, self.saved_data, self.emails = [], [], []
         self.stop_reasons = []
-        self.max_loss = max_loss
-        self.on_settle = on_settle
-        self.on_report = on_report
-        self.on_email = on_email
+        self.max_loss = settings.max_loss
+        self.on_settle = settings.on_settle
+        self.on_report = settings.on_report
+        self.on_email = settings.on_email
         self.reported = 0  # settled bets of the sessions already reported
 
     # -- the game cycle ---------------------------------------------------
@@ -397,11 +413,12 @@ class Table:
     # -- records ------------------------------------------------------------
 
     def stop_reason(self, base_unit, initial_balance, goal, balance):
-        """Why the session being reported stopped (a ``StopReason``)."""
-        outcomes = [(bet.won, bet.balance) for bet in self.settled[self.reported :]]
-        return why_stopped(
-            outcomes, base_unit, initial_balance, goal, balance, _plain(self.max_straight_up), self.max_loss
-        )
+        """Why the session being reported stopped, as ``explain`` tells it (a
+        :class:`StopReason`), or None: the table alone cannot tell."""
+        if self.settings.explain is None:
+            return None
+        bets = self.settled[self.reported :]
+        return self.settings.explain(bets, _plain(self.max_straight_up), base_unit, initial_balance, goal, balance)
 
     def stake_on_table(self):
         """The chips placed and not settled yet."""
@@ -428,32 +445,9 @@ _table = None
 _calls = collections.deque(maxlen=10000)
 
 
-def configure(
-    *,
-    clock=None,
-    seed=None,
-    balance=1000,
-    chips=DEFAULT_CHIPS,
-    max_straight_up=500,
-    base_units=DEFAULT_BASE_UNITS,
-    history=100,
-    next_results=(),
-    dealers=DEFAULT_DEALERS,
-    dealer_every=10,
-    open_s=15.0,
-    closed_s=5.0,
-    result_s=4.0,
-    light_calls=0,
-    chat_open=False,
-    section_length=5,
-    output_dir=None,
-    call_log_limit=10000,
-    max_loss=None,
-    on_settle=None,
-    on_report=None,
-    on_email=None,
-):
+def configure(*, call_log_limit=10000, **settings):
     """Set up a fresh simulated table, replacing the current one; return it.
+    The settings are the fields of :class:`TableSettings`, by keyword:
 
     clock            object with ``time()`` and ``sleep(s)``; None: real time
                      (the ``time`` module).  Game 0's betting opens now.
@@ -481,8 +475,15 @@ def configure(
                      missing); None: a temporary folder made on first use.
     call_log_limit   how many calls the call log keeps (the latest ones).
     max_loss         the loss limit the session was given, as a host knows
-                     its own settings: the stop reason then names the loss
-                     floor; None: it names the next stake only.
+                     its own settings: the record and the e-mail then hold
+                     it; None: they leave it out.
+    explain          how the session being reported stopped, which the
+                     table alone cannot tell: called with its settled bets
+                     (:class:`Settled`, oldest first), the table's limit on
+                     one number and the base unit, initial balance, goal and
+                     final balance of its report; answers a
+                     :class:`StopReason`.  None: the record and the e-mail
+                     leave the reason out.
     on_settle        called with each :class:`Settled` bet as it is settled.
     on_report        called with the session record and its ``StopReason``
                      when ``save_data`` has stored them.
@@ -492,29 +493,7 @@ def configure(
     The call log is cleared.
     """
     global _table, _calls
-    _table = Table(
-        clock,
-        seed,
-        balance,
-        chips,
-        max_straight_up,
-        base_units,
-        history,
-        next_results,
-        dealers,
-        dealer_every,
-        open_s,
-        closed_s,
-        result_s,
-        light_calls,
-        chat_open,
-        section_length,
-        output_dir,
-        max_loss,
-        on_settle,
-        on_report,
-        on_email,
-    )
+    _table = Table(TableSettings(**settings))
     _calls = collections.deque(maxlen=call_log_limit)
     return _table
 
@@ -746,8 +725,8 @@ def iso_date(text):
 
 def save_data(record):
     """Store the nine-item session record, with the loss limit (empty when the
-    host was not told it), the signed profit, why the session stopped and the
-    chips still on the table: a row of ``sessions.csv`` under a header row,
+    host was not told it), the signed profit, why the session stopped (empty
+    unless told how) and the chips still on the table: a row of ``sessions.csv`` under a header row,
     its date written year-month-day."""
     _record("save_data", record)
     record = list(record)
@@ -762,7 +741,8 @@ def _store(record, reason):
     _table.stop_reasons.append(reason)
     path = os.path.join(_table.folder(), "sessions.csv")
     new = not os.path.exists(path)
-    extra = [_table.loss_limit_text(), profit_text(record[4], record[6]), reason.text, _text(_table.stake_on_table())]
+    because = "" if reason is None else reason.text
+    extra = [_table.loss_limit_text(), profit_text(record[4], record[6]), because, _text(_table.stake_on_table())]
     with open(path, "a", newline="") as f:
         writer = csv.writer(f)
         if new:
@@ -813,7 +793,8 @@ def send_email(
 ):
     """Build the session report as an e-mail and save it as ``report-N.eml``
     (N = 1, 2, ...) in the output folder; nothing is sent.  The figures, the
-    loss limit (when the host knows it), the signed profit and why the session stopped are in the text body and also in ``X-Session-*``
+    loss limit (when the host knows it), the signed profit and why the session
+    stopped (when told how) are in the text body and also in ``X-Session-*``
     headers.  The last call of a session's report.  Answers the path."""
     _record(
         "send_email",
@@ -843,8 +824,10 @@ def send_email(
         ("Strategy", strategy_name),
         *([("Loss-Limit", _table.loss_limit_text())] if _table.max_loss is not None else []),
         ("Profit", profit_text(initial_balance, balance)),
-        ("Stopped-Because", _table.stop_reason(base_unit, initial_balance, goal, balance).text),
     ]
+    reason = _table.stop_reason(base_unit, initial_balance, goal, balance)
+    if reason is not None:
+        fields.append(("Stopped-Because", reason.text))
     _table.reported = len(_table.settled)
     msg = email.message.EmailMessage()
     msg["From"] = from_addr

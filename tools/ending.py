@@ -28,6 +28,8 @@ Settings the arithmetic cannot take are left for the session to fail on.
 
 import math
 
+from tools.session_model import after_win, live_stake, multiplier, payout, stake
+
 KEPT = 8
 """The most balances held as states of the chain; a win leaving any other
 leaves the chain. More raise the figure slowly (1e-14 on 1000.0: 3.4e9
@@ -83,7 +85,6 @@ class _Session:
             self.start = initial_balance
         self.floor = initial_balance - max_loss
         self.top = initial_balance + goal
-        self.fibonacci = [1, 2]
         self.money = []  # per index: (lowest balance that may bet it, stake taken, payout of a win)
 
     def has_no_bounds(self):
@@ -135,15 +136,12 @@ class _Session:
 
     def _money_at(self, index):
         while len(self.money) <= index:
-            if len(self.money) == len(self.fibonacci):
-                self.fibonacci.append(self.fibonacci[-1] + self.fibonacci[-2])
-            multiplier = self.fibonacci[len(self.money)]
-            guarded = 18 * multiplier * self.base_unit
+            times = multiplier(len(self.money))
+            guarded = stake(times, self.base_unit)
             lowest = self.floor + guarded
-            # A live bet is placed per number, then on 18 numbers, in cents; the simulator takes the guard's stake.
-            stake = round(round(multiplier * self.base_unit * 18, 2), 2) if self.live else guarded
-            payout = round(36 * multiplier * self.base_unit, 2)
-            self.money.append((lowest, stake, payout))
+            # The live session takes its own stake, and the balance to the cent after it; the simulator the guard's.
+            taken = round(live_stake(times, self.base_unit), 2) if self.live else guarded
+            self.money.append((lowest, taken, payout(times, self.base_unit)))
         return self.money[index]
 
 
@@ -209,11 +207,9 @@ class _States:
 
     def _after_win(self, balance, mark, index, wins):
         """The state a win at `index` leaves: reset on a new high or a second win in a row, else one index back."""
-        if self.higher[balance][mark]:
-            return (balance, balance, 0, 0)
-        if wins == 1 or index <= 1:
-            return (balance, mark, 0, 0)
-        return (balance, mark, index - 1, 1)
+        new_high = self.higher[balance][mark]
+        index, wins = after_win(index, wins, new_high)
+        return (balance, balance if new_high else mark, index, wins)
 
 
 def _expected_spins(states):

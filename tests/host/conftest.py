@@ -3,6 +3,8 @@
 import pytest
 import Tavarin
 
+from demo.why_stopped import explainer
+
 
 @pytest.fixture
 def clock():
@@ -12,8 +14,9 @@ def clock():
 
 @pytest.fixture
 def table(clock, tmp_path):
-    """A fresh table on the virtual clock, with its records in tmp_path."""
-    return Tavarin.configure(clock=clock, seed=1, output_dir=str(tmp_path))
+    """A fresh table on the virtual clock, with its records in tmp_path, told
+    why a session stopped as the demo tells it."""
+    return Tavarin.configure(clock=clock, seed=1, output_dir=str(tmp_path), explain=explainer())
 
 
 @pytest.fixture

@@ -8,47 +8,36 @@ import pytest
 from tests.logged import Logged
 from tests.session.fakes import Script
 from tools import ending
+from tools import session_model as model
+from tools.session_model import State, multiplier
 
 
 def plain_session(base_unit, initial_balance, goal, max_loss, results, max_straight_up=100):
-    """The formulas of a live session written out, for a table that is always
-    open, counts +1 from its history and answers the given results."""
+    """The formulas of a live session written out on the plain-Python model,
+    for a table that is always open, counts +1 from its history and answers
+    the given results."""
     initial_balance = round(initial_balance, 2)
-    initial_balance_1 = initial_balance
-    balance = round(initial_balance, 2)
+    state = State(round(initial_balance, 2), initial_balance, 0, 0)
     max_loss = round(max_loss, 2)
     goal = round(goal, 2)
-    fibonacci, bet_sequence_index, successive_wins = [1, 2], 0, 0
     results = list(results)
     while (
-        balance >= initial_balance - max_loss + 18 * fibonacci[bet_sequence_index] * base_unit
-        and balance < initial_balance + goal
-        and fibonacci[bet_sequence_index] * base_unit <= max_straight_up
+        model.affords(state.balance, initial_balance, max_loss, multiplier(state.index), base_unit)
+        and model.below_goal(state.balance, initial_balance, goal)
+        and model.within_table_limit(multiplier(state.index), base_unit, max_straight_up)
     ):
-        round(18 * fibonacci[bet_sequence_index] * base_unit, 2)  # the live graph's stake
-        round(fibonacci[bet_sequence_index] * base_unit, 2)  # the stake asked of the host
-        bet_amount = round(fibonacci[bet_sequence_index] * base_unit * 18, 2)
-        balance = balance - round(bet_amount, 2)
+        times = multiplier(state.index)
+        round(model.stake(times, base_unit), 2)  # the live graph's stake
+        round(times * base_unit, 2)  # the stake asked of the host
+        bet_amount = model.live_stake(times, base_unit)
+        balance = state.balance - round(bet_amount, 2)
         balance = round(balance, 2)
-        if results.pop(0) == 32:
-            successive_wins += 1
-            balance += round(36 * fibonacci[bet_sequence_index] * base_unit, 2)
+        won = results.pop(0) == 32
+        if won:
+            balance += model.payout(times, base_unit)
             balance = round(balance, 2)
-            if balance > initial_balance_1:
-                initial_balance_1 = balance
-                fibonacci, bet_sequence_index, successive_wins = [1, 2], 0, 0
-        else:
-            if bet_sequence_index + 1 >= len(fibonacci):
-                fibonacci.append(fibonacci[-1] + fibonacci[-2])
-            bet_sequence_index += 1
-    if balance >= initial_balance + goal:
-        return "Won"
-    if (
-        balance < initial_balance - max_loss + round(18 * fibonacci[bet_sequence_index] * base_unit, 2)
-        and balance != initial_balance
-    ):
-        return "Lost"
-    return "Tied"
+        state = model.after_result(state, won, balance)
+    return model.live_outcome(state.balance, initial_balance, goal, max_loss, multiplier(state.index), base_unit)
 
 
 def refusal_log(amounts):

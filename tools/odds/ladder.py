@@ -3,7 +3,8 @@ start, the running loss, and what stops the run."""
 
 from typing import NamedTuple
 
-from tools.odds.session import State, multiplier, plays, start
+from tools.odds.session import plays, start
+from tools.session_model import after_result, multiplier, stake
 
 LONGEST = 40
 """Rungs listed at most; the Fibonacci stakes outgrow any loss limit well before."""
@@ -28,18 +29,17 @@ def ladder(settings, table_limit=None, live=False):
     state = start(settings)
     stakes, losses = [], []
     while plays(state, settings) and len(stakes) < LONGEST:
-        taken = 18 * multiplier(state.index) * settings.base_unit
-        # A lost bet moves nothing but the balance and the index; the live session takes
-        # the stake to the cent and rounds the balance after it.
+        taken = stake(multiplier(state.index), settings.base_unit)
+        # The live session takes the stake to the cent and rounds the balance after it.
         balance = round(state.balance - round(taken, 2), 2) if live else state.balance - taken
         stakes.append(state.balance - balance)
         losses.append(settings.initial_balance - balance)
-        state = State(balance, state.mark, state.index + 1, 0)
+        state = after_result(state, False, balance)
     index = len(stakes)
     return Ladder(
         stakes,
         losses,
         [multiplier(i) for i in range(index)],
         table_limit is not None and multiplier(index) * settings.base_unit > table_limit,
-        18 * multiplier(index) * settings.base_unit,
+        stake(multiplier(index), settings.base_unit),
     )

@@ -1,8 +1,5 @@
-"""One session of the stake progression as a state machine.
-
-A state holds everything that decides the rest of a session: the balance, the high-water
-mark, the index into the multipliers and the count of successive wins. The multiplier list
-itself need not be kept, as it is always a prefix of the same sequence.
+"""One session of the stake progression as a state machine, on the progression of
+:mod:`tools.session_model`.
 
 Every amount is computed with the very operations, operands and order of the simulator (or,
 under the live rules, of the live session), on the numbers as given (int or float), so a
@@ -10,8 +7,10 @@ float state is the session's own float state, rounding errors included, and two 
 in one state exactly when the session's numbers coincide.
 """
 
-from functools import cache
 from typing import NamedTuple
+
+from tools import session_model as model
+from tools.session_model import State, after_result, multiplier
 
 
 class Settings(NamedTuple):
@@ -24,22 +23,6 @@ class Settings(NamedTuple):
     live: bool = False
     """The live session's money rules: stakes rounded to cents, the balance rounded after
     each deduction. A table limit implies them."""
-
-
-class State(NamedTuple):
-    balance: int | float
-    mark: int | float
-    index: int
-    wins: int
-
-
-@cache
-def multiplier(index):
-    """The multiplier at ``index`` of 1, 2, 3, 5, 8, ..."""
-    current, following = 1, 2
-    for _ in range(index):
-        current, following = following, current + following
-    return current
 
 
 def live_rules(settings):
@@ -65,20 +48,23 @@ def start(settings):
 
 def affords(state, settings):
     """Whether the whole next stake can be lost without crossing the loss floor."""
-    floor = settings.initial_balance - settings.max_loss
-    return state.balance >= floor + 18 * multiplier(state.index) * settings.base_unit
+    return model.affords(
+        state.balance, settings.initial_balance, settings.max_loss, multiplier(state.index), settings.base_unit
+    )
 
 
 def reached_goal(state, settings):
-    return state.balance >= settings.initial_balance + settings.goal
+    return model.reached_goal(state.balance, settings.initial_balance, settings.goal)
 
 
 def below_goal(state, settings):
-    return state.balance < settings.initial_balance + settings.goal
+    return model.below_goal(state.balance, settings.initial_balance, settings.goal)
 
 
 def within_table_limit(state, settings):
-    return settings.table_limit is None or multiplier(state.index) * settings.base_unit <= settings.table_limit
+    return settings.table_limit is None or model.within_table_limit(
+        multiplier(state.index), settings.base_unit, settings.table_limit
+    )
 
 
 def plays(state, settings):
@@ -107,23 +93,16 @@ def take_stake(state, settings):
 
 
 def settle(state, balance, won, settings):
-    """The state after the result of a spin from ``state`` whose stake left ``balance``.
-
-    A new high or a second win in a row restarts the progression; a win at index 0 or 1
-    lands on index 0 with the count cleared; a win further up steps back once and counts."""
-    if not won:
-        return State(balance, state.mark, state.index + 1, 0)
-    balance += round(36 * multiplier(state.index) * settings.base_unit, 2)
-    balance = round(balance, 2)
-    if balance > state.mark:
-        return State(balance, balance, 0, 0)
-    if state.wins == 1 or state.index <= 1:
-        return State(balance, state.mark, 0, 0)
-    return State(balance, state.mark, state.index - 1, 1)
+    """The state after the result of a spin from ``state`` whose stake left ``balance``:
+    a win pays 36 times the stake per number, rounded to cents, and rounds the balance."""
+    if won:
+        balance += model.payout(multiplier(state.index), settings.base_unit)
+        balance = round(balance, 2)
+    return after_result(state, won, balance)
 
 
 def stake(state, settings):
     """The stake of a spin from ``state``: the live session rounds it to cents."""
     if settings.live:
-        return round(multiplier(state.index) * settings.base_unit * 18, 2)
-    return 18 * multiplier(state.index) * settings.base_unit
+        return model.live_stake(multiplier(state.index), settings.base_unit)
+    return model.stake(multiplier(state.index), settings.base_unit)

@@ -1,5 +1,6 @@
-"""Why a session stopped, as the stand-in host works it out from its table:
-checked against whole sessions of the real strategy, which stop on their own."""
+"""Why a session stopped, as the demo works it out from the stand-in table and
+the table writes it into its records: checked against whole sessions of the
+real strategy, which stop on their own."""
 
 import csv
 from email import policy
@@ -7,7 +8,8 @@ from email.parser import BytesParser
 
 import pytest
 import Tavarin
-from stop_reason import next_multiplier
+
+from demo.why_stopped import explainer, next_multiplier
 
 LOST, WON_BELOW, WON_ABOVE = (False, 900), (True, 900), (True, 2000)
 
@@ -52,6 +54,7 @@ def play(quillan, table):
             dealer_every=1000,
             max_straight_up=max_straight_up,
             max_loss=max_loss if host_knows_loss else None,
+            explain=explainer(max_loss if host_knows_loss else None),
         )
         quillan.Quillan_Strategy("C", "T", "EUR", 1, 1000, goal, max_loss, 5, "p@example.com", "v", False)
         (record,), (reason,) = Tavarin.records()["data"], Tavarin.records()["reasons"]
