@@ -25,7 +25,7 @@
 
 namespace support {
 
-class Borrowed {
+class SUPPORT_POINTER_TO(PyObject) Borrowed {
 public:
     constexpr Borrowed() noexcept = default;
 
@@ -45,7 +45,7 @@ private:
 [[nodiscard]] constexpr Borrowed borrow(PyObject* object) noexcept { return Borrowed(object); }
 
 // The assignment by value is the copy and the move assignment both.
-class Ref { // NOLINT(cppcoreguidelines-special-member-functions)
+class SUPPORT_OWNER_OF(PyObject) Ref { // NOLINT(cppcoreguidelines-special-member-functions)
 public:
     Ref() noexcept = default;
 
