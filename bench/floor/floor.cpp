@@ -172,7 +172,7 @@ template <class A> bool estimate_if_native(PyObject* const* arguments, PyObject*
 {
     std::array<typename A::Money, 4> settings{};
     for (std::size_t i = 0; i < settings.size(); ++i) {
-        if (!A::from_object(arguments[i + 1], settings[i])) {
+        if (!A::from_object(support::borrow(arguments[i + 1]), settings[i])) {
             return false;
         }
     }

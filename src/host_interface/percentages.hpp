@@ -20,7 +20,8 @@ inline support::Ref spin_wheel_of(support::Borrowed wheel)
 {
     const support::Borrowed name = support::str<"spin_wheel">();
     if (PyModule_CheckExact(wheel.get())) {
-        if (const support::Borrowed found = support::item_if_present(PyModule_GetDict(wheel.get()), name)) {
+        if (const support::Borrowed found =
+                support::item_if_present(support::borrow(PyModule_GetDict(wheel.get())), name)) {
             return support::Ref::own(found);
         }
     }

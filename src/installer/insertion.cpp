@@ -72,7 +72,7 @@ void copy_following(Borrowed lines, Py_ssize_t anchor, Py_ssize_t count, Borrowe
         return;
     }
     for (Py_ssize_t next = anchor + 1; next <= anchor + count; ++next) {
-        append(new_lines, PyList_GET_ITEM(lines.get(), next));
+        append(new_lines, support::borrow(PyList_GET_ITEM(lines.get(), next)));
     }
 }
 
@@ -80,7 +80,7 @@ void copy_following(Borrowed lines, Py_ssize_t anchor, Py_ssize_t count, Borrowe
 void insert_after(Placement placement, Borrowed lines, Py_ssize_t anchor, Borrowed new_lines, Borrowed code_to_add)
 {
     if (placement == Placement::joined_to_anchor) {
-        join_to_anchor(new_lines, PyList_GET_ITEM(lines.get(), anchor));
+        join_to_anchor(new_lines, support::borrow(PyList_GET_ITEM(lines.get(), anchor)));
     } else {
         copy_following(lines, anchor, lines_copied(placement), new_lines);
     }
@@ -95,7 +95,7 @@ Ref with_insertion(Placement placement, Borrowed lines, Borrowed code_to_add, Bo
     const Ref new_lines = support::make_list({});
     bool found = false;
     for (Py_ssize_t index = 0; index < PyList_GET_SIZE(lines.get()); ++index) {
-        const Borrowed line = PyList_GET_ITEM(lines.get(), index);
+        const Borrowed line = support::borrow(PyList_GET_ITEM(lines.get(), index));
         append(new_lines, line);
         if (!found && support::contains(line, target_line)) {
             insert_after(placement, lines, index, new_lines, code_to_add);
@@ -141,7 +141,7 @@ Ref insert_reporting_errors(const support::LoadedModule& module, Placement place
     if (support::fails([&] { insert(module, placement, arguments); })) {
         report_ordinary_error(module);
     }
-    return Ref::own(Py_None);
+    return Ref::own(support::borrow(Py_None));
 }
 
 } // namespace

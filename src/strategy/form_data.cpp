@@ -27,7 +27,7 @@ bool is_empty_file(const support::LoadedModule& module, Borrowed file_path)
 Ref read_data_from_file_body(const support::LoadedModule& module, const ReadDataParameters& arguments)
 {
     if (is_empty_file(module, arguments.file_path)) {
-        return Ref::own(Py_None);
+        return Ref::own(support::borrow(Py_None));
     }
     const Ref file = support::call(builtin<"open">(module), arguments.file_path, support::str<"r">());
     return support::with_file(file, [&module](Borrowed opened) {

@@ -31,7 +31,7 @@ Ref estimate_of(const support::LoadedModule& module, Borrowed base_unit, const S
         return support::make_float(0.0);
     }
     return support::call(support::global<"Quillan_Percentage">(module), base_unit, limits.initial_balance, limits.goal,
-                         limits.max_loss, limits.username, Borrowed(Py_True));
+                         limits.max_loss, limits.username, support::borrow(Py_True));
 }
 
 Ref estimates_of(const support::LoadedModule& module, Borrowed base_units, const SearchParameters& limits)

@@ -85,7 +85,7 @@ KeywordFault bind_keywords(const Signature& signature, Py_ssize_t positional_cou
         } else if (index < positional_count) {
             fault.note_repeated(keyword);
         } else {
-            bound[static_cast<std::size_t>(index)] = value;
+            bound[static_cast<std::size_t>(index)] = borrow(value);
         }
     }
     return fault;
@@ -102,7 +102,7 @@ void bind(const Signature& signature, PyObject* positional, PyObject* keywords, 
     }
     for (Py_ssize_t index = 0; index < parameter_count; ++index) {
         bound[static_cast<std::size_t>(index)] =
-            index < positional_count ? Borrowed(PyTuple_GET_ITEM(positional, index)) : Borrowed();
+            index < positional_count ? borrow(PyTuple_GET_ITEM(positional, index)) : Borrowed();
     }
     const Py_ssize_t required_count = parameter_count - static_cast<Py_ssize_t>(signature.optional);
     if (keywords == nullptr || PyDict_GET_SIZE(keywords) == 0) {

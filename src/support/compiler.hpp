@@ -15,6 +15,18 @@
 #define SUPPORT_NOINLINE
 #endif
 
+// Marks a type that owns an object, and one that points at an object another
+// keeps alive, for clang's lifetime warnings: a pointer made from an owner
+// that dies at the end of its expression is reported. Other compilers warn on
+// the attributes, so they see none.
+#if defined(__clang__)
+#define SUPPORT_OWNER_OF(Type) [[gsl::Owner(Type)]]
+#define SUPPORT_POINTER_TO(Type) [[gsl::Pointer(Type)]]
+#else
+#define SUPPORT_OWNER_OF(Type)
+#define SUPPORT_POINTER_TO(Type)
+#endif
+
 namespace support {
 
 // The C library ends a thread (pthread_exit, as the interpreter does to a

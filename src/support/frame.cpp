@@ -82,7 +82,7 @@ PyObject* ModuleFrame::create(PyObject* import_spec)
         if (loaded_) {
             return Ref::own(loaded_->module());
         }
-        return create_module(import_spec);
+        return create_module(borrow(import_spec));
     });
 }
 
@@ -104,7 +104,7 @@ Ref ModuleFrame::create_module(Borrowed import_spec) const
 {
     Ref name = attribute(import_spec, str<"name">());
     Ref module = check(PyModule_NewObject(name.get()));
-    Borrowed dict = PyModule_GetDict(module.get());
+    Borrowed dict = borrow(PyModule_GetDict(module.get()));
     copy_spec_attribute(import_spec, dict, "loader", "__loader__", true);
     copy_spec_attribute(import_spec, dict, "origin", "__file__", true);
     copy_spec_attribute(import_spec, dict, "parent", "__package__", true);
@@ -115,14 +115,14 @@ Ref ModuleFrame::create_module(Borrowed import_spec) const
 int ModuleFrame::exec(PyObject* module)
 {
     if (loaded_) {
-        if (is_own(module)) {
+        if (is_own(borrow(module))) {
             return 0;
         }
         PyErr_Format(PyExc_RuntimeError, "Module '%s' has already been imported. Re-initialisation is not supported.",
                      definition_.name);
         return -1;
     }
-    if (!fails_as_python_error([&] { run_body(module); })) {
+    if (!fails_as_python_error([&] { run_body(borrow(module)); })) {
         return 0;
     }
     abandon_load();
@@ -146,7 +146,7 @@ void ModuleFrame::run_body(Borrowed module)
     if (builtins == nullptr) {
         throw_python_error();
     }
-    loaded_ = std::make_shared<LoadedModule>(module, interned(definition_.name), Ref::own(builtins),
+    loaded_ = std::make_shared<LoadedModule>(module, interned(definition_.name), Ref::own(borrow(builtins)),
                                              definition_.captured_builtins);
     const std::shared_ptr<const LoadedModule> load = loaded_;
     prepare_thread_for_exceptions();
@@ -177,7 +177,7 @@ void ModuleFrame::register_as_loaded(Borrowed module)
 {
     PyObject* modules = PyImport_GetModuleDict();
     const Borrowed name = loaded_->name();
-    if (item_if_present(modules, name)) {
+    if (item_if_present(borrow(modules), name)) {
         return;
     }
     check_status(PyDict_SetItem(modules, name.get(), module.get()));

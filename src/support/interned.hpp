@@ -12,6 +12,8 @@ namespace support {
 
 template <std::size_t Size> struct Literal {
     char text[Size]{};
+    // Implicit, so that a string literal can stand as the template argument: str<"name">().
+    // NOLINTNEXTLINE(google-explicit-constructor)
     constexpr Literal(const char (&source)[Size]) { std::copy_n(source, Size, text); }
 };
 
@@ -24,7 +26,7 @@ template <Literal Text> Borrowed str()
 {
     // Deliberately never released: the table of constants lives as long as the process.
     static PyObject* const constant = interned(Text.text).release();
-    return constant;
+    return borrow(constant);
 }
 
 } // namespace support

@@ -24,7 +24,7 @@ PyObject* call_function(PyObject* module, PyObject* positional, PyObject* keywor
 {
     using Parameters = typename std::remove_cvref_t<decltype(Function)>::Parameters;
     return at_boundary([&] {
-        const std::shared_ptr<const LoadedModule> load = Frame.enter(module);
+        const std::shared_ptr<const LoadedModule> load = Frame.enter(borrow(module));
         const Parameters arguments = bind<Parameters>(Function.name, positional, keywords);
         return Function.body(*load, arguments);
     });
@@ -54,7 +54,7 @@ template <ModuleFrame& Frame, const auto& Function> bool is_function(Borrowed ob
 {
     return PyCFunction_Check(object.get()) &&
            PyCFunction_GET_FUNCTION(object.get()) == method_definition<Frame, Function>.ml_meth &&
-           Frame.is_own(PyCFunction_GET_SELF(object.get()));
+           Frame.is_own(borrow(PyCFunction_GET_SELF(object.get())));
 }
 
 } // namespace support

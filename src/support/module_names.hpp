@@ -19,7 +19,8 @@ template <Literal Name> [[nodiscard]] Ref global(const LoadedModule& module) { r
 [[nodiscard]] inline Ref os_path(const LoadedModule& module) { return attribute(os(module), str<"path">()); }
 
 // os.environ.get(name, fallback): the variable's value, else `fallback`.
-[[nodiscard]] inline Ref environment_variable(const LoadedModule& module, Borrowed name, Borrowed fallback = Py_None)
+[[nodiscard]] inline Ref environment_variable(const LoadedModule& module, Borrowed name,
+                                              Borrowed fallback = borrow(Py_None))
 {
     const Ref environ = attribute(os(module), str<"environ">());
     return call_method(environ, str<"get">(), name, fallback);

@@ -32,7 +32,7 @@ public:
     ErrorScope& operator=(const ErrorScope&) = delete;
 
     // The error taken aside.
-    [[nodiscard]] Borrowed error() const noexcept { return saved_; }
+    [[nodiscard]] Borrowed error() const noexcept { return borrow(saved_); }
 
     // The error raised since, pending now, becomes the one set at the end,
     // with the saved one as its context: as when an exception is raised while
@@ -97,7 +97,7 @@ template <class Step> bool suppressing(PyObject* kind, Step&& step)
     if (found == nullptr && PyErr_Occurred() != nullptr) {
         throw_python_error();
     }
-    return found;
+    return borrow(found);
 }
 
 } // namespace support

@@ -4,7 +4,8 @@
 //  - Ref: a strong reference, released by its destructor on every path.
 //
 // Functions return Ref for a new reference and Borrowed for a borrowed one;
-// parameters take Borrowed (a Ref converts implicitly). Nobody counts by hand.
+// parameters take Borrowed (a Ref converts implicitly). A raw pointer becomes
+// either only by name: Ref::steal, Ref::own, borrow. Nobody counts by hand.
 //
 // A thread can lose the interpreter's lock for good in the middle of a call:
 // a daemon thread that takes it back while the interpreter finalises is ended
@@ -24,20 +25,27 @@
 
 namespace support {
 
-class Borrowed {
+class SUPPORT_POINTER_TO(PyObject) Borrowed {
 public:
     constexpr Borrowed() noexcept = default;
-    constexpr Borrowed(PyObject* object) noexcept : object_(object) {}
 
     [[nodiscard]] constexpr PyObject* get() const noexcept { return object_; }
     constexpr explicit operator bool() const noexcept { return object_ != nullptr; }
     friend constexpr bool operator==(Borrowed a, Borrowed b) noexcept { return a.object_ == b.object_; }
 
 private:
+    constexpr explicit Borrowed(PyObject* object) noexcept : object_(object) {}
+    friend constexpr Borrowed borrow(PyObject* object) noexcept;
+
     PyObject* object_ = nullptr;
 };
 
-class Ref {
+// A pointer the C API lent us, or one we know someone else keeps alive. Named,
+// so that a new reference cannot turn into a borrowed one (and leak) unseen.
+[[nodiscard]] constexpr Borrowed borrow(PyObject* object) noexcept { return Borrowed(object); }
+
+// The assignment by value is the copy and the move assignment both.
+class SUPPORT_OWNER_OF(PyObject) Ref { // NOLINT(cppcoreguidelines-special-member-functions)
 public:
     Ref() noexcept = default;
 
@@ -67,7 +75,9 @@ public:
     // Releases the object now; only on the normal path (see above).
     void reset() { Py_CLEAR(object_); }
 
-    operator Borrowed() const noexcept { return object_; }
+    // Implicit, so that a Ref passes where a Borrowed parameter is taken; the
+    // Ref outlives the call.
+    operator Borrowed() const noexcept { return borrow(object_); } // NOLINT(google-explicit-constructor)
     explicit operator bool() const noexcept { return object_ != nullptr; }
 
 private:

@@ -27,8 +27,9 @@ template <class Use>
     with_descriptor(module, descriptor, [&] {
         const support::Ref status = os_calls::fstat(module, descriptor);
         require_regular_file(status, path);
-        const support::Ref file = support::call_with_keyword(builtin<"open">(module), support::str<"closefd">(),
-                                                             Py_False, descriptor, support::str<"r">());
+        const support::Ref file =
+            support::call_with_keyword(builtin<"open">(module), support::str<"closefd">(), support::borrow(Py_False),
+                                       descriptor, support::str<"r">());
         result = use(support::Borrowed(file), support::Borrowed(status));
     });
     return result;

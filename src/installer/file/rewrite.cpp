@@ -231,8 +231,9 @@ void write_anew(const support::LoadedModule& module, Borrowed target, Borrowed t
 Ref about(Borrowed error, Borrowed path)
 {
     const Ref windows_error = support::attribute_if_present(error, str<"winerror">());
-    return support::call(PyExc_OSError, attribute(error, str<"errno">()), attribute(error, str<"strerror">()), path,
-                         windows_error ? Borrowed(windows_error) : Borrowed(Py_None));
+    return support::call(support::borrow(PyExc_OSError), attribute(error, str<"errno">()),
+                         attribute(error, str<"strerror">()), path,
+                         windows_error ? Borrowed(windows_error) : support::borrow(Py_None));
 }
 
 // The user never heard of the temporary, nor of the file behind a link: an

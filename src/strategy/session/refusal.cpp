@@ -23,7 +23,7 @@ Ref hidden_topmost_root(const LoadedModule& module)
 {
     Ref root = support::call_method(support::global<"tk">(module), str<"Tk">());
     support::call_method(root, str<"withdraw">());
-    support::call_method(root, str<"attributes">(), str<"-topmost">(), Borrowed(Py_True));
+    support::call_method(root, str<"attributes">(), str<"-topmost">(), support::borrow(Py_True));
     return root;
 }
 

@@ -24,7 +24,7 @@ Ref form_data_path(const LoadedModule& module)
     }
     const Ref folder = support::call_method(support::os_path(module), str<"join">(), app_data, str<"Orvelle">());
     const Ref make_folders = support::attribute(support::os(module), str<"makedirs">());
-    support::call_with_keyword(make_folders, str<"exist_ok">(), Borrowed(Py_True), folder);
+    support::call_with_keyword(make_folders, str<"exist_ok">(), support::borrow(Py_True), folder);
     return support::call_method(support::os_path(module), str<"join">(), folder, str<"form_data.txt">());
 }
 
@@ -52,7 +52,7 @@ Ref chosen_spin_count(const LoadedModule& module, Borrowed number)
     const Ref file_path = form_data_path(module);
     Ref data = read_form_data(module, file_path);
     consume_form_data(module, file_path);
-    while (support::equal(data, Py_None)) {
+    while (support::equal(data, support::borrow(Py_None))) {
         data = read_form_data(module, file_path);
     }
     const Ref number_value = support::call(support::global<"process_quillan">(module), data);
@@ -71,7 +71,7 @@ Ref session_body(const LoadedModule& module, const Arguments& arguments)
 {
     if (is_refused_table(arguments.table)) {
         refuse_table(module);
-        return Ref::own(Py_None);
+        return Ref::own(support::borrow(Py_None));
     }
     refuse_session_that_cannot_end(module, arguments);
     LiveSession live_session(module, arguments);
@@ -82,7 +82,7 @@ Ref session_body(const LoadedModule& module, const Arguments& arguments)
         live_session.play_pass();
     }
     live_session.report();
-    return Ref::own(Py_None);
+    return Ref::own(support::borrow(Py_None));
 }
 
 LiveSession::LiveSession(const LoadedModule& module, const Arguments& arguments)

@@ -52,6 +52,7 @@ public:
     LiveSession(const LoadedModule& module, const Arguments& arguments);
     LiveSession(const LiveSession&) = delete;
     LiveSession& operator=(const LiveSession&) = delete;
+    ~LiveSession() = default;
 
     // Waits out the host's light check, sets the wheel-section length when
     // betting is open, and greets in the chat.

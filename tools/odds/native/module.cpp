@@ -71,7 +71,7 @@ Ref outcome_dictionary(const odds::Outcome& outcome)
     put(dictionary, "states", check(PyLong_FromUnsignedLongLong(outcome.states)));
     put(dictionary, "levels", check(PyLong_FromUnsignedLongLong(outcome.levels)));
     put(dictionary, "indices", check(PyLong_FromUnsignedLong(outcome.playing_indices)));
-    put(dictionary, "underflowed", Ref::own(outcome.underflowed ? Py_True : Py_False));
+    put(dictionary, "underflowed", Ref::own(support::borrow(outcome.underflowed ? Py_True : Py_False)));
     return dictionary;
 }
 
@@ -245,7 +245,7 @@ Ref solve(const SolveParameters& arguments)
     if (progress != Py_None && PyCallable_Check(progress) == 0) {
         support::raise(PyExc_TypeError, "progress must be callable or None");
     }
-    const Borrowed memory_limit = arguments.memory_limit ? arguments.memory_limit : Borrowed(Py_None);
+    const Borrowed memory_limit = arguments.memory_limit ? arguments.memory_limit : support::borrow(Py_None);
     return solve_settings(settings, odds::Limits{limit_of(arguments.state_limit), limit_of(memory_limit)}, progress);
 }
 
@@ -276,7 +276,7 @@ Ref level_states(const LevelStatesParameters& arguments)
     } catch (const odds::Interrupted&) {
         support::throw_python_error();
     } catch (const odds::OutOfRange&) {
-        return Ref::own(Py_None);
+        return Ref::own(support::borrow(Py_None));
     }
 }
 

@@ -14,10 +14,10 @@
 namespace odds {
 
 struct Settings {
-    double base_unit;
-    double initial_balance;
-    double goal;
-    double max_loss;
+    double base_unit = 0.0;
+    double initial_balance = 0.0;
+    double goal = 0.0;
+    double max_loss = 0.0;
     // The largest stake on one number; a session whose next one would pass it
     // stops. Infinite when the table has none.
     double table_limit = std::numeric_limits<double>::infinity();
