@@ -3,7 +3,7 @@ from fractions import Fraction
 import pytest
 
 from tools.odds.amounts import duration, money, plain
-from tools.odds.values import amounts
+from tools.options import amounts
 
 
 @pytest.mark.parametrize(

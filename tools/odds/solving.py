@@ -8,12 +8,10 @@ doubles and the chain small enough for them to finish in seconds. A chain whose 
 either limit is refused before any work, with the value of the limit that would let it through.
 """
 
-import argparse
 import math
 from fractions import Fraction
 from typing import NamedTuple
 
-from tools.arguments import positive_int
 from tools.odds.amounts import duration
 from tools.odds.exact import NeverEnds, exact_outcome, refuse_endless
 from tools.odds.fast import (
@@ -28,6 +26,7 @@ from tools.odds.fast import (
 from tools.odds.outcome import Refused
 from tools.odds.session import multiplier, played
 from tools.odds.state_graph import TooManyStates
+from tools.options import positive_int_at_most
 
 __all__ = ["DEFAULT_MEMORY_LIMIT", "ChainBound", "NeverEnds", "Refused", "chain_bound", "solve", "state_limit"]
 
@@ -42,12 +41,8 @@ a few seconds."""
 MEGABYTE = 10**6
 
 
-def state_limit(text):
-    """``--state-limit``: a whole number above 0 that the solver can count to."""
-    value = positive_int(text)
-    if value > LARGEST_STATE_LIMIT:
-        raise argparse.ArgumentTypeError(f"{text!r} is more than the {LARGEST_STATE_LIMIT:,} states the solver counts")
-    return value
+state_limit = positive_int_at_most(LARGEST_STATE_LIMIT, "states the solver counts")
+"""``--state-limit``: a whole number above 0 that the solver can count to."""
 
 
 def solve(settings, state_limit, progress=None, memory_limit=DEFAULT_MEMORY_LIMIT, small_in_fractions=True):
