@@ -2,7 +2,7 @@ from fractions import Fraction
 
 import pytest
 
-from tools.odds.amounts import duration, money, plain
+from tools.odds.display import duration, money, plain
 from tools.options import amounts
 
 

@@ -11,9 +11,9 @@ from contextlib import contextmanager
 from typing import NamedTuple
 
 from tools import files, options, table
-from tools.odds import formats
-from tools.odds.amounts import counted, duration, plain
+from tools.odds import export
 from tools.odds.analysis import Options, analyse, estimated
+from tools.odds.display import counted, duration, plain
 from tools.odds.estimates import DEFAULT_LIMIT, Estimates
 from tools.odds.estimator import quillan_estimator
 from tools.odds.fast import DEFAULT_FAST_STATE_LIMIT, DEFAULT_MEMORY_LIMIT
@@ -225,7 +225,7 @@ def _candidates(settings, base_units, estimator, arguments, asked, rules, worker
             goal=settings.goal,
             max_loss=settings.max_loss,
             table_takes=table.unmade(c.base_unit, rules.chips) is None,
-            **formats.candidate_record(c, asked.seconds_per_game, arguments.details),
+            **export.candidate_record(c, asked.seconds_per_game, arguments.details),
         )
         for c in candidates
     ]
@@ -235,7 +235,7 @@ def _candidates(settings, base_units, estimator, arguments, asked, rules, worker
         text += many.lines
     document = {
         "settings": _settings_record(settings, rules),
-        "candidates": [dict(record, end_balances=formats.end_balances(c)) for record, c in zip(records, candidates)],
+        "candidates": [dict(record, end_balances=export.end_balances(c)) for record, c in zip(records, candidates)],
     }
 
     def draw(path):
@@ -300,10 +300,10 @@ def _repeated(settings, candidates, arguments):
             )
             continue
         lines = ["", *total_lines(c.base_unit, summed, c.ceiling if best else None)]
-        figures = dict(formats.total_record(summed), sessions_strategy=arguments.strategy)
+        figures = dict(export.total_record(summed), sessions_strategy=arguments.strategy)
         if play:
             lines += bankroll_lines(c.base_unit, play, settings.max_loss, c.ceiling if best else None)
-            figures.update(formats.bankroll_record(play))
+            figures.update(export.bankroll_record(play))
         found.append(Repeated(lines, figures, summed, play))
     return found
 
@@ -330,9 +330,9 @@ def _grids(settings, base_units, arguments, asked, rules, workers, progress):
             record = {"goal": cell.goal, "max_loss": cell.max_loss, "frontier": key in best}
             record["table_takes"] = table.unmade(grid.base_unit, rules.chips) is None
             records.append(
-                dict(record, **formats.candidate_record(cell.candidate, asked.seconds_per_game, arguments.details))
+                dict(record, **export.candidate_record(cell.candidate, asked.seconds_per_game, arguments.details))
             )
-            ends.append(formats.end_balances(cell.candidate))
+            ends.append(export.end_balances(cell.candidate))
     document = {
         "settings": _settings_record(settings, rules),
         "cells": [dict(record, end_balances=balances) for record, balances in zip(records, ends)],
@@ -356,9 +356,9 @@ def _settings_record(settings, rules):
 
 def _deliver(produced, arguments):
     if arguments.format == "csv":
-        output = formats.as_csv(produced.records)
+        output = export.as_csv(produced.records)
     elif arguments.format == "json":
-        output = formats.as_json(produced.document)
+        output = export.as_json(produced.document)
     else:
         output = "".join(line + "\n" for line in produced.text)
     on_screen = arguments.output in (None, STANDARD_OUTPUT)

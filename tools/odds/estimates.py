@@ -9,7 +9,7 @@ the plug-in's estimate does not play), the estimate is stopped once it has run f
 import math
 from typing import NamedTuple
 
-from tools.odds.amounts import duration, plain
+from tools.odds.display import duration, plain
 from tools.odds.estimator import RUNS
 from tools.odds.progress import timed
 

@@ -1,7 +1,7 @@
 """The printed grids of a sweep: per base unit, the chance, the expected profit per session
 and the expected loss per hour, loss limits down and goals across."""
 
-from tools.odds.amounts import money, percent, plain, table
+from tools.odds.display import money, percent, plain, table
 from tools.odds.report import rules_lines
 from tools.odds.sweep import frontier
 from tools.table import unmade

@@ -12,8 +12,8 @@ import numpy as np
 from matplotlib.figure import Figure
 
 from tools.files import replaced
-from tools.odds.amounts import plain
 from tools.odds.candidates import choices
+from tools.odds.display import plain
 from tools.odds.grid_report import best_base_unit
 from tools.odds.sweep import frontier
 from tools.options import PICTURE_FORMATS

@@ -5,7 +5,7 @@ import shutil
 import sys
 import time
 
-from tools.odds.amounts import duration
+from tools.odds.display import duration
 
 REDRAW_SECONDS = 0.1
 """The line is redrawn at most this often: a terminal keeps up, and the work is not slowed."""

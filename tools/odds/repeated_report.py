@@ -1,7 +1,7 @@
 """The printed figures of many sessions: the total of independent sessions, and play from a
 bankroll beside what the normal approximation makes of it."""
 
-from tools.odds.amounts import money, percent, plain, table
+from tools.odds.display import money, percent, plain, table
 from tools.odds.report import SHORT_NAMES
 
 

@@ -12,7 +12,7 @@ import math
 from fractions import Fraction
 from typing import NamedTuple
 
-from tools.odds.amounts import duration
+from tools.odds.display import duration
 from tools.odds.exact import NeverEnds, exact_outcome, refuse_endless
 from tools.odds.fast import (
     DEFAULT_MEMORY_LIMIT,

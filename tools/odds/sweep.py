@@ -11,8 +11,8 @@ formats, which print every digit, get them for every small chain."""
 import math
 from typing import NamedTuple
 
-from tools.odds.amounts import money, percent
 from tools.odds.analysis import analyse
+from tools.odds.display import money, percent
 from tools.odds.fast import SECONDS_PER_STATE
 from tools.odds.solving import FRACTION_STATES, chain_bound
 

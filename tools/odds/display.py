@@ -18,9 +18,17 @@ def money(amount, bound=None):
         place = math.floor(math.log10(bound))
         shown = round(value, -place)
         return f"{shown:,.{max(0, -place)}f} (± {rounded_up(bound)})"
-    if value and abs(value) < 0.1:
-        return f"{value:.{1 - math.floor(math.log10(abs(value)))}f}"
+    places = decimals(value)
+    if places != 2:
+        return f"{value:.{places}f}"
     return f"{value:,.2f}"
+
+
+def decimals(value):
+    """The decimals an amount of money is shown with: two, and two significant digits below 0.1."""
+    if value and abs(value) < 0.1:
+        return 1 - math.floor(math.log10(abs(value)))
+    return 2
 
 
 def plain(amount):
