@@ -51,7 +51,7 @@ COMMANDS = {
 }
 COMMAND_RUNS = 3
 
-SOLVERS = {"fractions": ("exact", "exact_outcome"), "doubles": ("fast", "fast_outcome")}
+SOLVERS = {"fractions": ("exact", "exact_outcome"), "doubles": ("solving", "fast_outcome")}
 
 
 def measure(solver, settings):

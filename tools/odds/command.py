@@ -16,12 +16,11 @@ from tools.odds.analysis import Options, analyse, estimated
 from tools.odds.display import counted, duration, plain
 from tools.odds.estimates import DEFAULT_LIMIT, Estimates
 from tools.odds.estimator import quillan_estimator
-from tools.odds.fast import DEFAULT_FAST_STATE_LIMIT, DEFAULT_MEMORY_LIMIT
 from tools.odds.grid_report import grid_lines
 from tools.odds.progress import Progress, timed
 from tools.odds.report import report_lines
 from tools.odds.session import Settings
-from tools.odds.solving import state_limit
+from tools.odds.solving import DEFAULT_FAST_STATE_LIMIT, DEFAULT_MEMORY_LIMIT, state_limit
 from tools.odds.sweep import frontier, grid_seconds, settings_of, sweep
 from tools.odds.workers import WorkerLost, Workers, cores
 from tools.options import STANDARD_OUTPUT, Parser, amounts, command, number_within, positive_int, positive_int_at_most

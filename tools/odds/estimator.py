@@ -61,7 +61,7 @@ def _spin_timer(percentage):
 
 @cache
 def _timed_setting_bets():
-    from tools.odds.fast import fast_outcome
     from tools.odds.session import Settings
+    from tools.odds.solving import fast_outcome
 
     return float(fast_outcome(Settings(*TIMED_SETTING)).spins)

@@ -33,7 +33,7 @@ class Profile(NamedTuple):
     ends: tuple
     """(final balance to the cent, probability), ascending."""
     outcome: object
-    """The solver's :class:`tools.odds.outcome.Outcome`: its states and error bound."""
+    """The solver's :class:`tools.odds.exact.Outcome`: its states and error bound."""
 
     @property
     def named_tied(self):

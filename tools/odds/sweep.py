@@ -13,8 +13,7 @@ from typing import NamedTuple
 
 from tools.odds.analysis import analyse
 from tools.odds.display import money, percent
-from tools.odds.fast import SECONDS_PER_STATE
-from tools.odds.solving import FRACTION_STATES, chain_bound
+from tools.odds.solving import FRACTION_STATES, SECONDS_PER_STATE, chain_bound
 
 
 class Cell(NamedTuple):
