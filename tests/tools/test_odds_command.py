@@ -10,7 +10,7 @@ import pytest
 from tools import options
 from tools.odds import plot
 from tools.odds.command import main
-from tools.odds.estimator import Estimator, quillan_estimator
+from tools.odds.estimates import Estimator, quillan_estimator
 from tools.odds.exact import exact_probability
 from tools.odds.session import Settings
 from tools.stand_ins import HOST

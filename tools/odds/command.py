@@ -4,6 +4,7 @@ total and the bankroll's fate."""
 
 import itertools
 import os
+import shutil
 import signal
 import sys
 import time
@@ -13,11 +14,9 @@ from typing import NamedTuple
 from tools import files, options, table
 from tools.odds import export
 from tools.odds.analysis import Options, analyse, estimated
-from tools.odds.display import counted, duration, plain
-from tools.odds.estimates import DEFAULT_LIMIT, Estimates
-from tools.odds.estimator import quillan_estimator
+from tools.odds.display import counted, duration, plain, timed
+from tools.odds.estimates import DEFAULT_LIMIT, Estimates, quillan_estimator
 from tools.odds.grid_report import grid_lines
-from tools.odds.progress import Progress, timed
 from tools.odds.report import report_lines
 from tools.odds.session import Settings
 from tools.odds.solving import DEFAULT_FAST_STATE_LIMIT, DEFAULT_MEMORY_LIMIT, state_limit
@@ -49,6 +48,46 @@ class Produced(NamedTuple):
     """Everything, for JSON."""
     draw: object
     """(path) -> None: writes the picture."""
+
+
+REDRAW_SECONDS = 0.1
+"""The line is redrawn at most this often: a terminal keeps up, and the work is not slowed."""
+
+
+class Progress:
+    """The command's progress: one line on standard error, redrawn in place, shown only when that
+    is a terminal (a file or a pipe gets nothing)."""
+
+    def __init__(self, stream=None):
+        self.stream = stream or sys.stderr
+        self.shown = self.stream.isatty()
+        self.drawn = None
+        self.redrawn = 0.0
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.clear()
+
+    def show(self, text, now=False):
+        """Shows ``text`` in place of the line before (not more often than REDRAW_SECONDS
+        unless ``now``)."""
+        if not self.shown or text == self.drawn:
+            return
+        moment = time.monotonic()
+        if not now and moment - self.redrawn < REDRAW_SECONDS:
+            return
+        width = shutil.get_terminal_size().columns - 1
+        self.stream.write("\r" + text[:width] + "\x1b[K")
+        self.stream.flush()
+        self.drawn, self.redrawn = text, moment
+
+    def clear(self):
+        if self.drawn is not None:
+            self.stream.write("\r\x1b[K")
+            self.stream.flush()
+            self.drawn = None
 
 
 class Stopped(BaseException):

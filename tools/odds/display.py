@@ -71,3 +71,11 @@ def table(rows):
     widths = [max(len(row[column]) for row in rows) for column in range(len(rows[0]))]
     for row in rows:
         yield "  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip()
+
+
+def timed(expected, elapsed):
+    """ "about 11 s, 4 s so far": what a wait is expected to take beside what it has taken."""
+    so_far = f"{elapsed:.0f} s so far"
+    if expected is None:
+        return so_far
+    return f"{duration(expected)}, {so_far}".replace(" seconds", " s")

@@ -12,7 +12,7 @@ import numpy as np
 from matplotlib.figure import Figure
 
 from tools.files import replaced
-from tools.odds.candidates import choices
+from tools.odds.analysis import choices
 from tools.odds.display import plain
 from tools.odds.grid_report import best_base_unit
 from tools.odds.sweep import frontier

@@ -3,10 +3,10 @@ the choices and, on request, how the figures were computed."""
 
 from fractions import Fraction
 
-from tools.odds.candidates import choices
+from tools.odds.analysis import choices
 from tools.odds.ceiling import BOLD, CAPPED, EDGE, FOUND, exact_decimal
 from tools.odds.display import counted, duration, money, percent, plain, rounded_up, table
-from tools.odds.estimator import RUNS
+from tools.odds.estimates import RUNS
 from tools.odds.ladder import ladder
 from tools.odds.session import multiplier, played
 from tools.table import unmade
