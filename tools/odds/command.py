@@ -16,8 +16,7 @@ from tools.odds import export
 from tools.odds.analysis import Options, analyse, estimated
 from tools.odds.display import counted, duration, plain, timed
 from tools.odds.estimates import DEFAULT_LIMIT, Estimates, quillan_estimator
-from tools.odds.grid_report import grid_lines
-from tools.odds.report import report_lines
+from tools.odds.report import bankroll_lines, grid_lines, report_lines, total_lines
 from tools.odds.session import Settings
 from tools.odds.solving import DEFAULT_FAST_STATE_LIMIT, DEFAULT_MEMORY_LIMIT, state_limit
 from tools.odds.sweep import frontier, grid_seconds, settings_of, sweep
@@ -318,7 +317,6 @@ class Repeated(NamedTuple):
 def _repeated(settings, candidates, arguments):
     """For each candidate: the figures of many sessions."""
     from tools.odds.repeated import TooWide, bankroll_play, session_steps, total
-    from tools.odds.repeated_report import bankroll_lines, total_lines
 
     found = []
     best = arguments.strategy == "best"

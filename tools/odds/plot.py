@@ -14,8 +14,7 @@ from matplotlib.figure import Figure
 from tools.files import replaced
 from tools.odds.analysis import choices
 from tools.odds.display import plain
-from tools.odds.grid_report import best_base_unit
-from tools.odds.sweep import frontier
+from tools.odds.sweep import best_base_unit, frontier
 from tools.options import PICTURE_FORMATS
 
 PANEL_WIDTH, PANEL_HEIGHT = 6.4, 4.2
