@@ -13,9 +13,11 @@ from typing import NamedTuple
 
 from tools.ending import never_ends
 from tools.odds.ceiling import NoCeiling, ceiling
-from tools.odds.estimates import RUNS
 from tools.odds.session import played, plays, start
 from tools.odds.solving import DEFAULT_MEMORY_LIMIT, Refused, solve
+
+RUNS = 10000
+"""Sessions that one estimate, a ``Quillan_Percentage`` call, simulates."""
 
 
 class Candidate(NamedTuple):

@@ -14,10 +14,8 @@ from functools import cache
 from typing import NamedTuple
 
 from tools import stand_ins
+from tools.odds.analysis import RUNS
 from tools.odds.display import duration, plain, timed
-
-RUNS = 10000
-"""Sessions that one ``Quillan_Percentage`` call simulates."""
 
 TIMED_SETTING = (5, 1000, 100, 500)
 """The setting whose estimate times a spin: about 30,000 spins, a few milliseconds."""

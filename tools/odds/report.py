@@ -6,10 +6,9 @@ bankroll beside what the normal approximation makes of it."""
 
 from fractions import Fraction
 
-from tools.odds.analysis import choices
+from tools.odds.analysis import RUNS, choices
 from tools.odds.ceiling import BOLD, CAPPED, EDGE, FOUND, exact_decimal
 from tools.odds.display import counted, duration, money, percent, plain, rounded_up, table
-from tools.odds.estimates import RUNS
 from tools.odds.ladder import ladder
 from tools.odds.session import multiplier, played
 from tools.odds.sweep import best_base_unit, frontier
