@@ -1,6 +1,7 @@
 """The benchmark of the win-probability estimate against the least work any
 implementation must do (the floor) and against the same estimate in plain
-Python. Run it with ``bash scripts/bench.sh``; ``--help`` lists its options."""
+Python. Run it with ``bash scripts/bench.sh``; ``--help`` lists its options.
+``python -m bench.scale`` times the analysis's two chain solvers on large settings."""
 
 from tools import stand_ins
 

@@ -3,7 +3,7 @@
 import os
 
 from bench.report import MIXED_TARGET, TARGET
-from tools.arguments import Parser, command, non_negative_int, positive_int
+from tools.options import Parser, command, non_negative_int, positive_int
 
 DESCRIPTION = """Times Quillan_Percentage, the floor and the estimate in plain Python on
 seven money settings (ints, floats, and the two mixed), each with the seeded

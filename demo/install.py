@@ -23,8 +23,8 @@ import sys
 import tempfile
 from typing import NamedTuple
 
-from tools.arguments import Parser, command, user_path
 from tools.files import replaced
+from tools.options import Parser, command, user_path
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SAMPLE = ROOT / "host" / "frontend"

@@ -11,8 +11,16 @@ import random
 import sys
 from decimal import Decimal
 
-from tools.arguments import Parser, command, non_negative_number, positive_int, user_path
-from tools.money import amount, base_unit_refusal, settings_refusal
+from tools.options import (
+    Parser,
+    amount,
+    base_unit_refusal,
+    command,
+    non_negative_number,
+    positive_int,
+    settings_refusal,
+    user_path,
+)
 from tools.table import TABLE_LIMIT
 
 OUTPUT = user_path(__file__).parent / "output"

@@ -8,7 +8,7 @@ from fractions import Fraction
 import pytest
 
 from tests import ending_cases
-from tools import ending, money
+from tools import ending, options
 
 CASES = [
     pytest.param(*row.values, live, id=f"{'live' if live else 'simulated'}-{row.id}")
@@ -19,7 +19,7 @@ CASES = [
 
 @pytest.mark.parametrize("settings, ends, live", CASES)
 def test_a_base_unit_is_refused_exactly_when_the_session_would_not_end(settings, ends, live):
-    refusal = money.base_unit_refusal(*settings, live=live)
+    refusal = options.base_unit_refusal(*settings, live=live)
     if ends:
         assert refusal is None
     else:

@@ -2,8 +2,8 @@ from fractions import Fraction
 
 import pytest
 
-from tools.odds.amounts import duration, money, plain
-from tools.odds.values import amounts
+from tools.odds.display import duration, money, plain
+from tools.options import amounts
 
 
 @pytest.mark.parametrize(

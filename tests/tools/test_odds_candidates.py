@@ -1,6 +1,6 @@
 import pytest
 
-from tools.odds.candidates import ineligibility
+from tools.odds.analysis import ineligibility
 from tools.odds.session import Settings
 
 

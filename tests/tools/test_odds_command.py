@@ -7,10 +7,10 @@ from xml.etree import ElementTree
 
 import pytest
 
-from tools import money
+from tools import options
 from tools.odds import plot
 from tools.odds.command import main
-from tools.odds.estimator import Estimator, quillan_estimator
+from tools.odds.estimates import Estimator, quillan_estimator
 from tools.odds.exact import exact_probability
 from tools.odds.session import Settings
 from tools.stand_ins import HOST
@@ -312,7 +312,7 @@ def test_every_candidate_is_checked_at_every_setting_before_any_work(stub, capsy
         asked.append((base_unit, goal, max_loss))
         return "a session with base unit 0.5 at goal 20 could never end" if (base_unit, goal) == (0.5, 20) else None
 
-    monkeypatch.setattr(money, "base_unit_refusal", refusal)
+    monkeypatch.setattr(options, "base_unit_refusal", refusal)
     arguments = ["--initial-balance", "100", "--goal", "10", "20", "--max-loss", "50", "--base-units", "1", "0.5"]
     with pytest.raises(SystemExit) as stopped:
         main(arguments, load_estimator=stub.load)

@@ -5,8 +5,7 @@ from fractions import Fraction
 import pytest
 
 from tests.tools.odds_reference import enumerate_sessions, finished_sessions, monte_carlo, simulate
-from tools.odds.components import strongly_connected
-from tools.odds.exact import LOSS, WIN, NeverEnds, exact_outcome, exact_probability, expected_visits
+from tools.odds.exact import LOSS, WIN, NeverEnds, exact_outcome, exact_probability, expected_visits, strongly_connected
 from tools.odds.session import Settings, plays, reached_goal, start, step
 from tools.odds.state_graph import TooManyStates, reachable_states
 

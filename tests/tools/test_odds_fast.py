@@ -11,9 +11,8 @@ import pytest
 
 from tests.tools.test_odds_exact import SHORT_SESSIONS, SUB_CENT
 from tools.odds.exact import exact_outcome
-from tools.odds.fast import NotSolved, fast_outcome
 from tools.odds.session import Settings
-from tools.odds.solving import Refused, solve
+from tools.odds.solving import NotSolved, Refused, fast_outcome, solve
 from tools.odds.state_graph import TooManyStates
 
 SMALL_CHAINS = [settings for settings, _ in SHORT_SESSIONS] + [

@@ -4,7 +4,7 @@ whole sessions of the built strategy on the stand-in table."""
 import pytest
 
 from tests.tools.test_odds_live import _play
-from tools.odds.profile import profile
+from tools.odds.analysis import profile
 from tools.odds.session import Settings
 from tools.odds.solving import solve
 

@@ -3,7 +3,7 @@ from types import SimpleNamespace
 
 import pytest
 
-from tools.odds.profile import profile
+from tools.odds.analysis import profile
 from tools.odds.session import Settings
 
 SETTINGS = Settings(1, 100, 50, 100)

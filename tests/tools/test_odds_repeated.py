@@ -5,8 +5,8 @@ from statistics import NormalDist
 import numpy as np
 import pytest
 
+from tools.odds.analysis import by_cent
 from tools.odds.exact import exact_outcome
-from tools.odds.profile import by_cent
 from tools.odds.repeated import TooWide, _normal_ruin, bankroll_play, session_steps, total
 from tools.odds.session import Settings
 

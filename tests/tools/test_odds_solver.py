@@ -9,16 +9,20 @@ import pytest
 
 from tools.odds.command import main
 from tools.odds.exact import exact_outcome
-from tools.odds.fast import (
+from tools.odds.session import Settings
+from tools.odds.solving import (
     DEFAULT_FAST_STATE_LIMIT,
     DEFAULT_MEMORY_LIMIT,
+    MEGABYTE,
     EndlessCycle,
+    Refused,
     TooMuchMemory,
+    chain_bound,
     fast_outcome,
     gamma,
+    solve,
+    state_limit,
 )
-from tools.odds.session import Settings
-from tools.odds.solving import MEGABYTE, Refused, chain_bound, solve, state_limit
 
 
 @pytest.mark.parametrize(

@@ -7,10 +7,10 @@ from types import SimpleNamespace
 import pytest
 
 from tools.odds import sweep as sweep_module
-from tools.odds.amounts import money as money_text
-from tools.odds.amounts import percent
 from tools.odds.analysis import Options, analyse
 from tools.odds.command import main
+from tools.odds.display import money as money_text
+from tools.odds.display import percent
 from tools.odds.session import Settings
 from tools.odds.sweep import Cell, Grid, frontier, sweep
 from tools.odds.workers import Workers

@@ -1,6 +1,6 @@
 import pytest
 
-from tools.odds.wilson import wilson_interval
+from tools.odds.analysis import wilson_interval
 
 
 @pytest.mark.parametrize(

@@ -2,6 +2,6 @@
 profile of a session.
 
 ``python -m tools.odds --help`` shows the command; :func:`tools.odds.exact.exact_outcome`
-(fractions) and :func:`tools.odds.fast.fast_outcome` (doubles with a proved error bound) are
+(fractions) and :func:`tools.odds.solving.fast_outcome` (doubles with a proved error bound) are
 the solvers on their own.
 """

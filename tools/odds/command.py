@@ -2,31 +2,26 @@
 risk profile of a session; over several goals and loss limits a grid; over many sessions the
 total and the bankroll's fate."""
 
-import argparse
 import itertools
 import os
+import shutil
 import signal
 import sys
 import time
 from contextlib import contextmanager
 from typing import NamedTuple
 
-from tools import files, money, table
-from tools.arguments import Parser, command, number_within, positive_int
-from tools.odds import formats
-from tools.odds.amounts import counted, duration, plain
+from tools import files, options, table
+from tools.odds import export
 from tools.odds.analysis import Options, analyse, estimated
-from tools.odds.estimates import DEFAULT_LIMIT, Estimates
-from tools.odds.estimator import quillan_estimator
-from tools.odds.fast import DEFAULT_FAST_STATE_LIMIT, DEFAULT_MEMORY_LIMIT
-from tools.odds.grid_report import grid_lines
-from tools.odds.progress import Progress, timed
-from tools.odds.report import report_lines
+from tools.odds.display import counted, duration, plain, timed
+from tools.odds.estimates import DEFAULT_LIMIT, Estimates, quillan_estimator
+from tools.odds.report import bankroll_lines, grid_lines, report_lines, total_lines
 from tools.odds.session import Settings
-from tools.odds.solving import state_limit
+from tools.odds.solving import DEFAULT_FAST_STATE_LIMIT, DEFAULT_MEMORY_LIMIT, state_limit
 from tools.odds.sweep import frontier, grid_seconds, settings_of, sweep
-from tools.odds.values import STANDARD_OUTPUT, amounts, output_path, picture_path
 from tools.odds.workers import WorkerLost, Workers, cores
+from tools.options import STANDARD_OUTPUT, Parser, amounts, command, number_within, positive_int, positive_int_at_most
 from tools.table import SECONDS_PER_GAME
 
 SECONDS_PER_GAME_RANGE = (0.1, 3600)
@@ -52,6 +47,46 @@ class Produced(NamedTuple):
     """Everything, for JSON."""
     draw: object
     """(path) -> None: writes the picture."""
+
+
+REDRAW_SECONDS = 0.1
+"""The line is redrawn at most this often: a terminal keeps up, and the work is not slowed."""
+
+
+class Progress:
+    """The command's progress: one line on standard error, redrawn in place, shown only when that
+    is a terminal (a file or a pipe gets nothing)."""
+
+    def __init__(self, stream=None):
+        self.stream = stream or sys.stderr
+        self.shown = self.stream.isatty()
+        self.drawn = None
+        self.redrawn = 0.0
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.clear()
+
+    def show(self, text, now=False):
+        """Shows ``text`` in place of the line before (not more often than REDRAW_SECONDS
+        unless ``now``)."""
+        if not self.shown or text == self.drawn:
+            return
+        moment = time.monotonic()
+        if not now and moment - self.redrawn < REDRAW_SECONDS:
+            return
+        width = shutil.get_terminal_size().columns - 1
+        self.stream.write("\r" + text[:width] + "\x1b[K")
+        self.stream.flush()
+        self.drawn, self.redrawn = text, moment
+
+    def clear(self):
+        if self.drawn is not None:
+            self.stream.write("\r\x1b[K")
+            self.stream.flush()
+            self.drawn = None
 
 
 class Stopped(BaseException):
@@ -136,13 +171,13 @@ def _refusal(arguments):
         if refusal:
             return refusal
     for goal, max_loss in itertools.product(goals, max_losses):
-        refusal = money.settings_refusal(arguments.initial_balance, goal, max_loss)
+        refusal = options.settings_refusal(arguments.initial_balance, goal, max_loss)
         if refusal:
             return refusal
         if arguments.bankroll is not None and arguments.bankroll < max_loss:
             return f"--bankroll {arguments.bankroll} does not cover one session's loss limit, {max_loss}"
         for base_unit in arguments.base_units:
-            refusal = money.base_unit_refusal(
+            refusal = options.base_unit_refusal(
                 base_unit, arguments.initial_balance, goal, max_loss, option="--base-units"
             )
             if refusal:
@@ -184,15 +219,15 @@ def _run(arguments, load_estimator):
     settings = _money(arguments)
     base_units = list(dict.fromkeys(arguments.base_units))
     grid = len(arguments.goal) > 1 or len(arguments.max_loss) > 1
-    options = Options(
+    asked = Options(
         not arguments.no_estimate and not grid,
         not arguments.no_exact,
         arguments.state_limit,
-        arguments.seconds_per_spin,
+        arguments.seconds_per_game,
         arguments.memory_limit,
     )
     estimator = None
-    if options.estimate:
+    if asked.estimate:
         try:
             estimator = load_estimator()
         except ImportError as error:
@@ -200,20 +235,20 @@ def _run(arguments, load_estimator):
             return 2
     with Workers() as workers, Progress() as progress:
         if grid:
-            produced = _grids(settings, base_units, arguments, options, rules, workers, progress)
+            produced = _grids(settings, base_units, arguments, asked, rules, workers, progress)
         else:
-            produced = _candidates(settings, base_units, estimator, arguments, options, rules, workers, progress)
+            produced = _candidates(settings, base_units, estimator, arguments, asked, rules, workers, progress)
     return _deliver(produced, arguments)
 
 
-def _candidates(settings, base_units, estimator, arguments, options, rules, workers, progress):
+def _candidates(settings, base_units, estimator, arguments, asked, rules, workers, progress):
     """Each candidate's exact figures here, one after another, while the estimates run on the
     workers, each started once its expected length is known."""
     estimates = Estimates(estimator, arguments.seed, arguments.estimate_limit, workers) if estimator else None
     candidates = []
     for base_unit in base_units:
         one = settings._replace(base_unit=base_unit)
-        candidate = analyse(one, None, options._replace(estimate=False), _states_shown(progress, base_unit))
+        candidate = analyse(one, None, asked._replace(estimate=False), _states_shown(progress, base_unit))
         if estimates and not candidate.ineligible:
             estimates.submit(one, candidate)
         candidates.append(candidate)
@@ -221,13 +256,13 @@ def _candidates(settings, base_units, estimator, arguments, options, rules, work
         found = estimates.results(progress)
         candidates = [_with_estimate(c, found.get(c.base_unit)) for c in candidates]
     progress.clear()
-    text = list(report_lines(settings, candidates, options, rules, arguments.details))
+    text = list(report_lines(settings, candidates, asked, rules, arguments.details))
     records = [
         dict(
             goal=settings.goal,
             max_loss=settings.max_loss,
             table_takes=table.unmade(c.base_unit, rules.chips) is None,
-            **formats.candidate_record(c, options.seconds_per_game, arguments.details),
+            **export.candidate_record(c, asked.seconds_per_game, arguments.details),
         )
         for c in candidates
     ]
@@ -237,7 +272,7 @@ def _candidates(settings, base_units, estimator, arguments, options, rules, work
         text += many.lines
     document = {
         "settings": _settings_record(settings, rules),
-        "candidates": [dict(record, end_balances=formats.end_balances(c)) for record, c in zip(records, candidates)],
+        "candidates": [dict(record, end_balances=export.end_balances(c)) for record, c in zip(records, candidates)],
     }
 
     def draw(path):
@@ -282,7 +317,6 @@ class Repeated(NamedTuple):
 def _repeated(settings, candidates, arguments):
     """For each candidate: the figures of many sessions."""
     from tools.odds.repeated import TooWide, bankroll_play, session_steps, total
-    from tools.odds.repeated_report import bankroll_lines, total_lines
 
     found = []
     best = arguments.strategy == "best"
@@ -302,15 +336,15 @@ def _repeated(settings, candidates, arguments):
             )
             continue
         lines = ["", *total_lines(c.base_unit, summed, c.ceiling if best else None)]
-        figures = dict(formats.total_record(summed), sessions_strategy=arguments.strategy)
+        figures = dict(export.total_record(summed), sessions_strategy=arguments.strategy)
         if play:
             lines += bankroll_lines(c.base_unit, play, settings.max_loss, c.ceiling if best else None)
-            figures.update(formats.bankroll_record(play))
+            figures.update(export.bankroll_record(play))
         found.append(Repeated(lines, figures, summed, play))
     return found
 
 
-def _grids(settings, base_units, arguments, options, rules, workers, progress):
+def _grids(settings, base_units, arguments, asked, rules, workers, progress):
     cells = settings_of(settings, base_units, arguments.goal, arguments.max_loss)
     expected = grid_seconds(cells, workers.count) if progress.shown else None
     done = []
@@ -322,9 +356,9 @@ def _grids(settings, base_units, arguments, options, rules, workers, progress):
 
     began = time.monotonic()
     every_digit = arguments.format != "text"
-    grids = sweep(settings, base_units, arguments.goal, arguments.max_loss, options, shown, workers, every_digit)
+    grids = sweep(settings, base_units, arguments.goal, arguments.max_loss, asked, shown, workers, every_digit)
     progress.clear()
-    text = list(grid_lines(settings, grids, rules, options.seconds_per_game, not arguments.no_estimate))
+    text = list(grid_lines(settings, grids, rules, asked.seconds_per_game, not arguments.no_estimate))
     records, ends = [], []
     for grid in grids:
         best = set(frontier(grid))
@@ -332,9 +366,9 @@ def _grids(settings, base_units, arguments, options, rules, workers, progress):
             record = {"goal": cell.goal, "max_loss": cell.max_loss, "frontier": key in best}
             record["table_takes"] = table.unmade(grid.base_unit, rules.chips) is None
             records.append(
-                dict(record, **formats.candidate_record(cell.candidate, options.seconds_per_game, arguments.details))
+                dict(record, **export.candidate_record(cell.candidate, asked.seconds_per_game, arguments.details))
             )
-            ends.append(formats.end_balances(cell.candidate))
+            ends.append(export.end_balances(cell.candidate))
     document = {
         "settings": _settings_record(settings, rules),
         "cells": [dict(record, end_balances=balances) for record, balances in zip(records, ends)],
@@ -358,9 +392,9 @@ def _settings_record(settings, rules):
 
 def _deliver(produced, arguments):
     if arguments.format == "csv":
-        output = formats.as_csv(produced.records)
+        output = export.as_csv(produced.records)
     elif arguments.format == "json":
-        output = formats.as_json(produced.document)
+        output = export.as_json(produced.document)
     else:
         output = "".join(line + "\n" for line in produced.text)
     on_screen = arguments.output in (None, STANDARD_OUTPUT)
@@ -416,26 +450,26 @@ def _parser():
         "goal with its 95% Wilson interval, and the exact risk profile of a session. Several goals "
         "or loss limits give a grid; --sessions the figures of many sessions.",
     )
-    parser.add_argument("--initial-balance", type=money.amount, required=True, help="balance at the start")
+    parser.add_argument("--initial-balance", type=options.amount, required=True, help="balance at the start")
     for option, metavar, text, multiple in (
         ("--goal", "GOAL", "profit target; several, or START:STOP:STEP, give a grid", amounts),
         ("--max-loss", "MAX_LOSS", "loss limit; several, or START:STOP:STEP, give a grid", amounts),
-        ("--base-units", "BASE_UNIT", "candidates, in the order the plug-in's search would try them", money.amount),
+        ("--base-units", "BASE_UNIT", "candidates, in the order the plug-in's search would try them", options.amount),
     ):
         parser.add_argument(option, type=multiple, nargs="+", required=True, metavar=metavar, help=text)
     parser.add_argument(
-        "--table-limit", type=money.amount, metavar="L", help="the largest stake on one number (implies --live)"
+        "--table-limit", type=options.amount, metavar="L", help="the largest stake on one number (implies --live)"
     )
     parser.add_argument("--live", action="store_true", help="the live session's rules: each stake rounded to the cent")
     parser.add_argument(
         "--sessions",
-        type=_sessions,
+        type=positive_int_at_most(LARGEST_SESSIONS, "sessions taken"),
         metavar="N",
         help="also the total profit of N independent sessions, each from the initial balance",
     )
     parser.add_argument(
         "--bankroll",
-        type=money.amount,
+        type=options.amount,
         metavar="B",
         help="with --sessions: play at most N sessions from B while it covers the loss limit",
     )
@@ -448,7 +482,7 @@ def _parser():
     )
     parser.add_argument(
         "--chips",
-        type=money.amount,
+        type=options.amount,
         nargs="+",
         metavar="CHIP",
         help="the table's chip values: a base unit they cannot make is shown, marked and never chosen "
@@ -457,7 +491,7 @@ def _parser():
     parser.add_argument("--format", choices=("text", "csv", "json"), default="text", help="(default %(default)s)")
     parser.add_argument(
         "--output",
-        type=output_path,
+        type=options.output_path,
         metavar="FILE",
         help="write the figures here, not to the screen (- for the screen)",
     )
@@ -470,12 +504,13 @@ def _parser():
     parser.add_argument("--details", action="store_true", help="also how each figure was computed, and every end")
     parser.add_argument(
         "--plot",
-        type=picture_path,
+        type=options.picture_path,
         metavar="FILE",
         help="also draw the figures into this file: SVG or PNG by its suffix (relative to the current folder)",
     )
     parser.add_argument(
         "--seconds-per-spin",
+        dest="seconds_per_game",
         type=number_within(low, high),
         default=SECONDS_PER_GAME,
         metavar="S",
@@ -520,10 +555,3 @@ def _parser():
         help="leave a candidate out when solving it exactly could hold more megabytes at once (default %(default)s)",
     )
     return parser
-
-
-def _sessions(text):
-    value = positive_int(text)
-    if value > LARGEST_SESSIONS:
-        raise argparse.ArgumentTypeError(f"{text!r} is more than the {LARGEST_SESSIONS:,} sessions taken")
-    return value

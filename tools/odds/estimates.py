@@ -1,5 +1,6 @@
-"""The plug-in's estimates of the candidates, each on a worker of its own where the estimator
-can be made there, each seeded by itself so that the figures are those of a run on one core.
+"""The plug-in's estimates of the candidates, from the built strategy module (the command's one
+link to ``Quillan``), each on a worker of its own where the estimator can be made there, each
+seeded by itself so that the figures are those of a run on one core.
 
 An estimate's expected length is its sessions' exact expected bets times the time a simulated
 spin takes; one that passes the limit is left out with the reason, before it runs. Where the
@@ -7,11 +8,71 @@ exact figures do not give that length (left out, not asked for, or of the live r
 the plug-in's estimate does not play), the estimate is stopped once it has run for the limit."""
 
 import math
+import time
+from collections.abc import Callable
+from functools import cache
 from typing import NamedTuple
 
-from tools.odds.amounts import duration, plain
-from tools.odds.estimator import RUNS
-from tools.odds.progress import timed
+from tools import stand_ins
+from tools.odds.analysis import RUNS
+from tools.odds.display import duration, plain, timed
+
+TIMED_SETTING = (5, 1000, 100, 500)
+"""The setting whose estimate times a spin: about 30,000 spins, a few milliseconds."""
+
+
+class Estimator(NamedTuple):
+    percentage: Callable
+    """(base_unit, initial_balance, goal, max_loss) -> percent of sessions that won."""
+    seed: Callable
+    """(n) -> None: makes the following estimates repeatable."""
+    spin_seconds: Callable | None = None
+    """(settings) -> about how long a simulated spin takes with amounts of these kinds; None
+    when not known."""
+    loader: Callable | None = None
+    """A function, found by its name, that makes this estimator again in a worker process;
+    None when it runs in this process only."""
+
+
+def quillan_estimator():
+    """The estimate of the installed ``Quillan`` on the wheel of ``Percentages``.
+
+    The stand-in host modules of this tree are found last, after any on the path already.
+    """
+    stand_ins.put_on_path()
+    import Percentages
+    import Quillan
+
+    def percentage(base_unit, initial_balance, goal, max_loss):
+        return Quillan.Quillan_Percentage(base_unit, initial_balance, goal, max_loss, "analysis", True)
+
+    return Estimator(percentage, Percentages.seed, _spin_timer(percentage), quillan_estimator)
+
+
+def _spin_timer(percentage):
+    """Times a spin, once for each kind of amounts (ints, floats, a mix): the module's
+    arithmetic differs by kind, not by size."""
+    measured = {}
+
+    def spin_seconds(settings):
+        kinds = tuple(type(amount) for amount in settings[:4])
+        if kinds not in measured:
+            amounts = [kind(amount) for kind, amount in zip(kinds, TIMED_SETTING)]
+            began = time.perf_counter()
+            percentage(*amounts)
+            measured[kinds] = (time.perf_counter() - began) / (RUNS * _timed_setting_bets())
+        return measured[kinds]
+
+    return spin_seconds
+
+
+@cache
+def _timed_setting_bets():
+    from tools.odds.session import Settings
+    from tools.odds.solving import fast_outcome
+
+    return float(fast_outcome(Settings(*TIMED_SETTING)).spins)
+
 
 DEFAULT_LIMIT = 60
 """Seconds an estimate may be expected to take: a minute, as the exact figures' limits allow."""

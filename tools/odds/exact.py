@@ -1,4 +1,6 @@
-"""The exact outcome of one simulated session, in fractions.
+"""The exact outcome of one simulated session, in fractions, and what every solver of the
+session's chain hands back: where the probability ends and what a session costs on the way,
+from the start onwards (:class:`Outcome`).
 
 The session is an absorbing Markov chain over its reachable states (see
 :mod:`tools.odds.state_graph`), each spin a win with probability 18/37 on a single-zero wheel.
@@ -11,12 +13,41 @@ of the ends are the probabilities of stopping there.
 """
 
 from fractions import Fraction
+from typing import NamedTuple
 
-from tools.odds.components import strongly_connected
-from tools.odds.linear import solve
-from tools.odds.outcome import Outcome, Refused
 from tools.odds.session import played, plays, reached_goal, stake, start, tied
 from tools.odds.state_graph import DEFAULT_STATE_LIMIT, reachable_states
+
+
+class Refused(Exception):
+    """A chain no solver will take on; the message is one line for the user."""
+
+
+class Outcome(NamedTuple):
+    """What a solver of the session's chain hands back."""
+
+    ends: tuple
+    """(final balance, probability) of every balance a session can stop at, ascending."""
+    goal: object
+    """Probability of stopping at or above the target."""
+    below: object
+    """Probability of stopping below it, the sessions the table limit ended included."""
+    final_balance: object
+    """Expected final balance."""
+    spins: object
+    """Expected number of spins."""
+    staked: object
+    """Expected amount staked over a session."""
+    states: int
+    bound: object
+    """None when every figure is exact (fractions); else the
+    :class:`tools.odds.solving.ErrorBound` of the doubles."""
+    tied: object = 0
+    """Probability that the table limit ended the session (the live outcome "Tied")."""
+    tied_ends: tuple = ()
+    """(final balance, probability) of the sessions the table limit ended, ascending: a
+    part of ``ends``."""
+
 
 WIN = Fraction(18, 37)
 LOSS = Fraction(19, 37)
@@ -104,4 +135,76 @@ def _settle_component(component, moves, arrived):
             if following in position:
                 rows[position[following]][position[state]] -= weight
     constants = [arrived.get(state, Fraction(0)) for state in component]
-    return dict(zip(component, solve(rows, constants)))
+    return dict(zip(component, solve_linear(rows, constants)))
+
+
+def solve_linear(rows, constants):
+    """The x with ``rows`` · x = ``constants``, for a non-singular system of Fractions.
+
+    Gauss-Jordan elimination on a copy; ``rows`` is a list of equal-length lists.
+    """
+    augmented = [row + [constant] for row, constant in zip(rows, constants)]
+    size = len(augmented)
+    for column in range(size):
+        pivot = next(r for r in range(column, size) if augmented[r][column])
+        augmented[column], augmented[pivot] = augmented[pivot], augmented[column]
+        leading = augmented[column]
+        scale = leading[column]
+        leading[:] = [entry / scale for entry in leading]
+        for r, row in enumerate(augmented):
+            factor = row[column]
+            if r != column and factor:
+                row[:] = [entry - factor * lead for entry, lead in zip(row, leading)]
+    return [row[-1] for row in augmented]
+
+
+_DONE = object()
+
+
+def strongly_connected(successors):
+    """Yield the components of the graph, each a list of nodes, every one after all the
+    components it leads to.
+
+    ``successors`` maps each node to the nodes it leads to; a successor that is not a key
+    is a node outside the graph and is left out.
+    """
+    order = {}
+    lowest = {}
+    stack = []
+    on_stack = set()
+    for root in successors:
+        if root in order:
+            continue
+        order[root] = lowest[root] = len(order)
+        stack.append(root)
+        on_stack.add(root)
+        walk = [(root, iter(successors[root]))]
+        while walk:
+            node, untried = walk[-1]
+            following = next(untried, _DONE)
+            if following is _DONE:
+                walk.pop()
+                if walk:
+                    parent = walk[-1][0]
+                    lowest[parent] = min(lowest[parent], lowest[node])
+                if lowest[node] == order[node]:
+                    yield _pop_component(node, stack, on_stack)
+            elif following not in successors:
+                continue
+            elif following not in order:
+                order[following] = lowest[following] = len(order)
+                stack.append(following)
+                on_stack.add(following)
+                walk.append((following, iter(successors[following])))
+            elif following in on_stack:
+                lowest[node] = min(lowest[node], order[following])
+
+
+def _pop_component(head, stack, on_stack):
+    component = []
+    while True:
+        node = stack.pop()
+        on_stack.discard(node)
+        component.append(node)
+        if node == head:
+            return component

@@ -12,11 +12,10 @@ import numpy as np
 from matplotlib.figure import Figure
 
 from tools.files import replaced
-from tools.odds.amounts import plain
-from tools.odds.candidates import choices
-from tools.odds.grid_report import best_base_unit
-from tools.odds.sweep import frontier
-from tools.odds.values import PICTURE_FORMATS
+from tools.odds.analysis import choices
+from tools.odds.display import plain
+from tools.odds.sweep import best_base_unit, frontier
+from tools.options import PICTURE_FORMATS
 
 PANEL_WIDTH, PANEL_HEIGHT = 6.4, 4.2
 CHOICE_STYLES = {

@@ -1,5 +1,6 @@
 """A grid of money settings for each base unit: every goal with every loss limit, solved on
-all cores, and the settings no other beats on both the chance and the loss per hour.
+all cores, the settings no other beats on both the chance and the loss per hour, and the base
+unit of the highest chance at each.
 
 Cells are solved in doubles, largest first so that no large one is left for last, on the
 command's workers where that pays, in this process where the whole grid is quicker than
@@ -11,10 +12,9 @@ formats, which print every digit, get them for every small chain."""
 import math
 from typing import NamedTuple
 
-from tools.odds.amounts import money, percent
 from tools.odds.analysis import analyse
-from tools.odds.fast import SECONDS_PER_STATE
-from tools.odds.solving import FRACTION_STATES, chain_bound
+from tools.odds.display import money, percent
+from tools.odds.solving import FRACTION_STATES, SECONDS_PER_STATE, chain_bound
 
 
 class Cell(NamedTuple):
@@ -201,3 +201,14 @@ def frontier(grid):
             best.append(key)
             kept = (loss, negated_chance)
     return best
+
+
+def best_base_unit(grids, goal, max_loss):
+    """The base unit of the highest exact chance at a setting, the earlier on a tie; None when
+    none that bets has its figures."""
+    scored = [
+        (grid.cell(goal, max_loss).candidate.profile.goal, -index, grid.base_unit)
+        for index, grid in enumerate(grids)
+        if grid.cell(goal, max_loss).candidate.profile and grid.cell(goal, max_loss).candidate.profile.plays
+    ]
+    return max(scored)[2] if scored else None

@@ -1,4 +1,4 @@
-"""``python -m tools.odds.scale``: time and peak memory of the two solvers on the scale
+"""``python -m bench.scale``: time and peak memory of the two solvers on the scale
 settings, in one run, each solve in a fresh interpreter of its own so that neither inherits
 the other's memory; ``--commands``: instead, the time of whole analysis commands (the help,
 the README's example, its sweep), each the best of a few runs, on the cores this process
@@ -51,7 +51,7 @@ COMMANDS = {
 }
 COMMAND_RUNS = 3
 
-SOLVERS = {"fractions": ("exact", "exact_outcome"), "doubles": ("fast", "fast_outcome")}
+SOLVERS = {"fractions": ("exact", "exact_outcome"), "doubles": ("solving", "fast_outcome")}
 
 
 def measure(solver, settings):

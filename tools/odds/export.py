@@ -8,7 +8,8 @@ below a tenth), chances and counts are full doubles; with ``details`` every figu
 import csv
 import io
 import json
-import math
+
+from tools.odds.display import decimals
 
 MONEY = {
     "mean_balance_table_limit",
@@ -25,9 +26,7 @@ MONEY = {
 
 def shown(amount):
     """An amount of money as the text shows it."""
-    if amount and abs(amount) < 0.1:
-        return round(amount, 1 - math.floor(math.log10(abs(amount))))
-    return round(amount, 2)
+    return round(amount, decimals(amount))
 
 
 def candidate_record(candidate, seconds_per_game, details=False):

@@ -18,9 +18,17 @@ def money(amount, bound=None):
         place = math.floor(math.log10(bound))
         shown = round(value, -place)
         return f"{shown:,.{max(0, -place)}f} (± {rounded_up(bound)})"
-    if value and abs(value) < 0.1:
-        return f"{value:.{1 - math.floor(math.log10(abs(value)))}f}"
+    places = decimals(value)
+    if places != 2:
+        return f"{value:.{places}f}"
     return f"{value:,.2f}"
+
+
+def decimals(value):
+    """The decimals an amount of money is shown with: two, and two significant digits below 0.1."""
+    if value and abs(value) < 0.1:
+        return 1 - math.floor(math.log10(abs(value)))
+    return 2
 
 
 def plain(amount):
@@ -63,3 +71,11 @@ def table(rows):
     widths = [max(len(row[column]) for row in rows) for column in range(len(rows[0]))]
     for row in rows:
         yield "  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip()
+
+
+def timed(expected, elapsed):
+    """ "about 11 s, 4 s so far": what a wait is expected to take beside what it has taken."""
+    so_far = f"{elapsed:.0f} s so far"
+    if expected is None:
+        return so_far
+    return f"{duration(expected)}, {so_far}".replace(" seconds", " s")
