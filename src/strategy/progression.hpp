@@ -99,11 +99,6 @@ public:
         reset();
     }
 
-    [[nodiscard]] std::size_t index() const noexcept { return index_; }
-    [[nodiscard]] int successive_wins() const noexcept { return successive_wins_; }
-    [[nodiscard]] const Money& high_water() const noexcept { return high_water_; }
-    [[nodiscard]] const std::vector<Multiplier>& fibonacci() const noexcept { return fibonacci_; }
-
     // The same progression with interpreter arithmetic, to continue where
     // native arithmetic can no longer be exact.
     [[nodiscard]] Progression<ObjectArithmetic> with_objects() const
