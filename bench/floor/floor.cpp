@@ -4,6 +4,11 @@
 // namespace, gets `spin_wheel` from it, calls it and moves the stake
 // progression with native arithmetic. Nothing is cached from one use to the
 // next, so every replacement takes effect at once, as it must.
+//
+// The one exception to the rule that the progression and its stakes are
+// written once, in strategy/progression.hpp: the yardstick keeps its own
+// hand-written loop over a fixed multiplier table, so that what it measures
+// is the least work, not the plug-in's own code.
 #include "strategy/arithmetic.hpp"
 
 #include <Python.h>

@@ -23,6 +23,7 @@
 #include "support/error.hpp"
 #include "support/numbers.hpp"
 
+#include <concepts>
 #include <cstdint>
 #include <type_traits>
 
@@ -65,6 +66,7 @@ struct IntArithmetic {
     }
     static Money round_cents(Money amount) { return amount; }
     static bool at_least(Money a, Money b) { return a >= b; }
+    static bool at_most(Money a, Money b) { return a <= b; }
     static bool below(Money a, Money b) { return a < b; }
     static bool above(Money a, Money b) { return a > b; }
     static bool equal(Money a, Money b) { return a == b; }
@@ -100,13 +102,16 @@ struct FloatArithmetic {
     static Multiplier add(Multiplier a, Multiplier b) { return IntArithmetic::add(a, b); }
     static Money subtract(Money a, Money b) { return a - b; }
     static Money add_in_place(Money a, Money b) { return a + b; }
+    // An int met by a float is converted by rounding to nearest, as the interpreter does.
+    static Money multiply(Multiplier a, Money b) { return static_cast<double>(a) * b; }
+    static Money multiply(Money a, Multiplier b) { return a * static_cast<double>(b); }
     static Money stake(std::int64_t factor, Multiplier multiplier, Money base)
     {
-        // The int product is converted to float by rounding to nearest, as the interpreter does.
-        return static_cast<double>(IntArithmetic::multiply(factor, multiplier)) * base;
+        return multiply(IntArithmetic::multiply(factor, multiplier), base);
     }
     static Money round_cents(Money amount) { return round_to_cents(amount); }
     static bool at_least(Money a, Money b) { return a >= b; }
+    static bool at_most(Money a, Money b) { return a <= b; }
     static bool below(Money a, Money b) { return a < b; }
     static bool above(Money a, Money b) { return a > b; }
     static bool equal(Money a, Money b) { return a == b; }
@@ -156,6 +161,20 @@ struct MixedArithmetic {
         return fraction(a.value - b.value);
     }
     static Money add_in_place(const Money& a, const Money& b) { return add(a, b); }
+    static Money multiply(Multiplier a, const Money& b)
+    {
+        if (b.is_int) {
+            return whole(IntArithmetic::multiply(a, whole_of(b)));
+        }
+        return fraction(FloatArithmetic::multiply(a, b.value));
+    }
+    static Money multiply(const Money& a, Multiplier b)
+    {
+        if (a.is_int) {
+            return whole(IntArithmetic::multiply(whole_of(a), b));
+        }
+        return fraction(FloatArithmetic::multiply(a.value, b));
+    }
     static Money stake(std::int64_t factor, Multiplier multiplier, const Money& base)
     {
         if (base.is_int) {
@@ -168,6 +187,7 @@ struct MixedArithmetic {
         return amount.is_int ? amount : fraction(round_to_cents(amount.value));
     }
     static bool at_least(const Money& a, const Money& b) { return a.value >= b.value; }
+    static bool at_most(const Money& a, const Money& b) { return a.value <= b.value; }
     static bool below(const Money& a, const Money& b) { return a.value < b.value; }
     static bool above(const Money& a, const Money& b) { return a.value > b.value; }
     static bool equal(const Money& a, const Money& b) { return a.value == b.value; }
@@ -228,7 +248,7 @@ public:
     static Ref multiply(Borrowed a, Borrowed b) { return support::check(PyNumber_Multiply(a.get(), b.get())); }
     // `a += b`: a type with its own in-place addition is asked first, as the interpreter does.
     static Ref add_in_place(Borrowed a, Borrowed b) { return support::check(PyNumber_InPlaceAdd(a.get(), b.get())); }
-    static Ref stake(long factor, Borrowed multiplier, Borrowed base)
+    static Ref stake(std::int64_t factor, Borrowed multiplier, Borrowed base)
     {
         const Ref units = support::check(PyNumber_Multiply(support::make_int(factor).get(), multiplier.get()));
         return support::check(PyNumber_Multiply(units.get(), base.get()));
@@ -244,8 +264,84 @@ public:
 
     static Ref multiplier(int value) { return support::make_int(value); }
 
+    // Every object is its own amount.
+    static bool from_object(Borrowed value, Money& amount)
+    {
+        amount = Ref::own(value);
+        return true;
+    }
+    static Ref to_object(Borrowed value) { return Ref::own(value); }
+
 private:
     Borrowed round_; // kept alive by the load the call holds
 };
+
+// Every operation the progression, the stop rule, the refusal's chain and the
+// simulator ask of an arithmetic; generic code uses no other.
+template <class A>
+concept MoneyArithmetic = requires(const A& arithmetic, const typename A::Money& money,
+                                   const typename A::Multiplier& multiplier, typename A::Money& held,
+                                   support::Borrowed object)
+{
+    {
+        A::add(money, money)
+        } -> std::convertible_to<typename A::Money>;
+    {
+        A::add(multiplier, multiplier)
+        } -> std::convertible_to<typename A::Multiplier>;
+    {
+        A::subtract(money, money)
+        } -> std::convertible_to<typename A::Money>;
+    {
+        A::add_in_place(money, money)
+        } -> std::convertible_to<typename A::Money>;
+    {
+        A::multiply(multiplier, money)
+        } -> std::convertible_to<typename A::Money>;
+    {
+        A::multiply(money, multiplier)
+        } -> std::convertible_to<typename A::Money>;
+    {
+        A::stake(std::int64_t{18}, multiplier, money)
+        } -> std::convertible_to<typename A::Money>;
+    {
+        arithmetic.round_cents(money)
+        } -> std::convertible_to<typename A::Money>;
+    {
+        A::at_least(money, money)
+        } -> std::same_as<bool>;
+    {
+        A::at_most(money, money)
+        } -> std::same_as<bool>;
+    {
+        A::below(money, money)
+        } -> std::same_as<bool>;
+    {
+        A::above(money, money)
+        } -> std::same_as<bool>;
+    {
+        A::equal(money, money)
+        } -> std::same_as<bool>;
+    {
+        A::is_zero(money)
+        } -> std::same_as<bool>;
+    {
+        A::multiplier(1)
+        } -> std::convertible_to<typename A::Multiplier>;
+    {
+        A::from_object(object, held)
+        } -> std::same_as<bool>;
+    {
+        A::to_object(money)
+        } -> std::same_as<support::Ref>;
+    {
+        A::to_object(multiplier)
+        } -> std::same_as<support::Ref>;
+};
+
+static_assert(MoneyArithmetic<IntArithmetic>);
+static_assert(MoneyArithmetic<FloatArithmetic>);
+static_assert(MoneyArithmetic<MixedArithmetic>);
+static_assert(MoneyArithmetic<ObjectArithmetic>);
 
 } // namespace strategy

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "strategy/arithmetic.hpp"
+#include "strategy/progression.hpp"
 #include "support/pending_error.hpp"
 
 #include <cmath>
@@ -67,14 +68,13 @@ struct Stay {
 // from any state it reaches from the start, where it passes longest_spins.
 [[nodiscard]] std::optional<Stay> stay_too_long(const ChainShape& chain);
 
-template <class A, MoneyRules rules> class EndingChain {
+template <MoneyArithmetic A, MoneyRules rules> class EndingChain {
 public:
     using Money = typename A::Money;
-    using Multiplier = typename A::Multiplier;
 
     EndingChain(const A& arithmetic, Money base_unit, const Money& initial_balance, const Money& goal,
                 const Money& max_loss)
-        : arithmetic_(arithmetic), base_unit_(std::move(base_unit)), fibonacci_{A::multiplier(1), A::multiplier(2)}
+        : arithmetic_(arithmetic), base_unit_(std::move(base_unit)), walk_(initial_balance)
     {
         if constexpr (rules == MoneyRules::live) {
             const Money rounded_balance = arithmetic_.round_cents(initial_balance);
@@ -178,29 +178,28 @@ private:
         return kept_.size() - 1;
     }
 
-    // Worked out when first needed, in order: the runs need them one by one.
+    // Worked out when first needed, in order: the runs need them one by one,
+    // and the walk's losses step it to each multiplier in turn.
     const Step& step_at(std::size_t index)
     {
         if (index == steps_.size()) {
-            if (index == fibonacci_.size()) {
-                Multiplier next = A::add(fibonacci_.back(), fibonacci_[index - 2]);
-                fibonacci_.push_back(std::move(next));
+            if (index > 0) {
+                walk_.lose();
             }
-            steps_.push_back(step_of(fibonacci_[index]));
+            steps_.push_back(step_of(walk_));
         }
         return steps_[index];
     }
 
-    Step step_of(const Multiplier& multiplier) const
+    Step step_of(const Progression<A>& at) const
     {
-        Money stake = A::stake(18, multiplier, base_unit_);
+        Money stake = at.next_stake(base_unit_);
         Money lowest = A::add(floor_, stake);
         if constexpr (rules == MoneyRules::live) {
-            // The bet placed: per number first, then on 18 numbers, in cents, as the table takes it.
-            const Money placed = A::multiply(A::multiply(multiplier, base_unit_), A::multiplier(18));
-            stake = arithmetic_.round_cents(arithmetic_.round_cents(placed));
+            // The bet placed, rounded once more as the session takes it off the balance.
+            stake = arithmetic_.round_cents(at.placed_stake(arithmetic_, base_unit_));
         }
-        Money payout = arithmetic_.round_cents(A::stake(36, multiplier, base_unit_));
+        Money payout = at.payout(arithmetic_, base_unit_);
         return {std::move(lowest), std::move(stake), std::move(payout)};
     }
 
@@ -208,7 +207,7 @@ private:
     Money base_unit_;
     Money floor_{};
     Money top_{};
-    std::vector<Multiplier> fibonacci_;
+    Progression<A> walk_; // at the multiplier of the last step worked out
     std::vector<Step> steps_;
     std::vector<Money> kept_;
 };
@@ -222,7 +221,7 @@ struct Ending {
 };
 
 // Whether a session with these amounts, under these rules, would end.
-template <class A, MoneyRules rules>
+template <MoneyArithmetic A, MoneyRules rules>
 [[nodiscard]] Ending ending_of(const A& arithmetic, typename A::Money base_unit,
                                const typename A::Money& initial_balance, const typename A::Money& goal,
                                const typename A::Money& max_loss)
@@ -241,12 +240,7 @@ template <class A, MoneyRules rules>
             return;
         }
         if (const std::optional<Stay> stay = stay_too_long(chain.shape())) {
-            const auto& balance = chain.kept(stay->balance);
-            if constexpr (is_native<A>) {
-                ending = {EndingKind::too_long, A::to_object(balance), stay->spins};
-            } else {
-                ending = {EndingKind::too_long, balance, stay->spins};
-            }
+            ending = {EndingKind::too_long, A::to_object(chain.kept(stay->balance)), stay->spins};
         }
     });
     return ending;

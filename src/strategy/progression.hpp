@@ -1,7 +1,9 @@
 // The Fibonacci stake progression: the multiplier list (starting 1, 2), the
 // index of the next multiplier, the count of wins since the last loss or
-// reset, and the high-water mark of the balance. The simulator and the live
-// session move it the same way.
+// reset, and the high-water mark of the balance; and every amount worked out
+// from the multiplier and the base unit, each in its own order of operations.
+// The simulator, the live session, the refusal's chain and the analysis's
+// solver move it and take its amounts; nothing else holds a multiplier.
 #pragma once
 
 #include "strategy/arithmetic.hpp"
@@ -12,7 +14,7 @@
 
 namespace strategy {
 
-template <class Arithmetic> class Progression {
+template <MoneyArithmetic Arithmetic> class Progression {
 public:
     using Money = typename Arithmetic::Money;
     using Multiplier = typename Arithmetic::Multiplier;
@@ -37,14 +39,34 @@ public:
         return arithmetic.round_cents(next_stake(base_unit));
     }
 
+    // The stake on one number, multiplier × base unit, unrounded: what the
+    // table's limit for one number is compared with.
+    template <class Base> [[nodiscard]] Money stake_per_number(const Base& base_unit) const
+    {
+        return Arithmetic::multiply(multiplier(), base_unit);
+    }
+
+    // A live bet as the table takes it: per number first, then on 18
+    // numbers, in cents. With floats it can differ from next_stake_in_cents.
+    template <class Base> [[nodiscard]] Money placed_stake(const Arithmetic& arithmetic, const Base& base_unit) const
+    {
+        return arithmetic.round_cents(Arithmetic::multiply(stake_per_number(base_unit), Arithmetic::multiplier(18)));
+    }
+
+    // What a won bet pays: 36 times the stake per number, in cents.
+    template <class Base> [[nodiscard]] Money payout(const Arithmetic& arithmetic, const Base& base_unit) const
+    {
+        return arithmetic.round_cents(Arithmetic::stake(36, multiplier(), base_unit));
+    }
+
     // The balance after a won bet: the payout of 36 times the stake per
     // number is added in place (`+=`), both rounded to cents; a new high or a
     // second win in a row resets the progression, a single win steps it back.
     // Nothing changes when the arithmetic throws.
     Money win(const Arithmetic& arithmetic, const Money& balance_after_stake, const Money& base_unit)
     {
-        const Money payout = arithmetic.round_cents(Arithmetic::stake(36, multiplier(), base_unit));
-        Money balance = arithmetic.round_cents(Arithmetic::add_in_place(balance_after_stake, payout));
+        Money balance =
+            arithmetic.round_cents(Arithmetic::add_in_place(balance_after_stake, payout(arithmetic, base_unit)));
         ++successive_wins_;
         if (Arithmetic::above(balance, high_water_)) {
             high_water_ = balance;
@@ -77,11 +99,6 @@ public:
         reset();
     }
 
-    [[nodiscard]] std::size_t index() const noexcept { return index_; }
-    [[nodiscard]] int successive_wins() const noexcept { return successive_wins_; }
-    [[nodiscard]] const Money& high_water() const noexcept { return high_water_; }
-    [[nodiscard]] const std::vector<Multiplier>& fibonacci() const noexcept { return fibonacci_; }
-
     // The same progression with interpreter arithmetic, to continue where
     // native arithmetic can no longer be exact.
     [[nodiscard]] Progression<ObjectArithmetic> with_objects() const
@@ -97,7 +114,7 @@ public:
     }
 
 private:
-    template <class> friend class Progression;
+    template <MoneyArithmetic> friend class Progression;
 
     static std::vector<Multiplier> fresh_list()
     {

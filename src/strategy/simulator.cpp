@@ -42,7 +42,7 @@ bool is_winning_number(Borrowed result)
     return value >= 1 && value <= 18;
 }
 
-template <class Arithmetic> struct Settings {
+template <MoneyArithmetic Arithmetic> struct Settings {
     typename Arithmetic::Money base_unit;
     typename Arithmetic::Money initial_balance;
     typename Arithmetic::Money goal;
@@ -51,7 +51,7 @@ template <class Arithmetic> struct Settings {
 
 using Originals = Settings<ObjectArithmetic>;
 
-template <class A> class Session {
+template <MoneyArithmetic A> class Session {
 public:
     using Money = typename A::Money;
 

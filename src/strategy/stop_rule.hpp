@@ -17,7 +17,7 @@
 
 namespace strategy {
 
-template <class A> class StopRule {
+template <MoneyArithmetic A> class StopRule {
 public:
     using Money = typename A::Money;
 
@@ -47,7 +47,7 @@ public:
                                 const Money& table_limit) const
     {
         return may_play(balance, progression, base_unit) &&
-               A::at_most(A::multiply(progression.multiplier(), base_unit), table_limit);
+               A::at_most(progression.stake_per_number(base_unit), table_limit);
     }
 
     // balance >= initial_balance + goal

@@ -116,25 +116,13 @@ inline std::optional<LiveSession::PlacedBet> LiveSession::place_bet()
         redraw(progression_.next_stake_in_cents(arithmetic_, base_unit()));
     }
     const Ref combination = table_.find_best_combination(
-        arguments_.currency, arithmetic_.round_cents(stake_per_number()), arguments_.version);
-    Ref bet_amount = arithmetic_.round_cents(total_stake());
+        arguments_.currency, arithmetic_.round_cents(progression_.stake_per_number(base_unit())), arguments_.version);
+    Ref bet_amount = progression_.placed_stake(arithmetic_, base_unit());
     const Target& target = count_ > 0 ? first_target : second_target;
     if (!place_combination(combination, target)) {
         return std::nullopt;
     }
     return PlacedBet{target.section_nb, std::move(bet_amount)};
-}
-
-// multiplier × base unit, unrounded.
-inline Ref LiveSession::stake_per_number() const
-{
-    return support::check(PyNumber_Multiply(progression_.multiplier().get(), base_unit().get()));
-}
-
-// multiplier × base unit × 18, in that order: with floats it can differ from 18 × multiplier × base unit.
-inline Ref LiveSession::total_stake() const
-{
-    return support::check(PyNumber_Multiply(stake_per_number().get(), support::make_int(18).get()));
 }
 
 // Whether the combination held any pair at all.

@@ -134,8 +134,6 @@ private:
     // combination is empty; then there is nothing to settle either, and the
     // balance stays.
     [[nodiscard]] std::optional<PlacedBet> place_bet();
-    [[nodiscard]] Ref stake_per_number() const;
-    [[nodiscard]] Ref total_stake() const;
     [[nodiscard]] bool place_combination(Borrowed combination, const Target& target) const;
     void place_chips(Borrowed chip_value, Borrowed chips, const Target& target) const;
     void cover_section(const Target& target) const;

@@ -1,10 +1,15 @@
 #include "session.hpp"
 
+#include "strategy/progression.hpp"
+
 #include <cmath>
 
 namespace odds {
 
 namespace {
+
+using Arithmetic = strategy::FloatArithmetic;
+using Progression = strategy::Progression<Arithmetic>;
 
 // Below this every integer is a double and the sums and products of the
 // session's integer amounts stay exact, as the interpreter's ints are.
@@ -29,8 +34,8 @@ Session::Session(const Settings& settings) : target_(settings.initial_balance + 
     }
     require_in_range(target_);
     const double floor = settings.initial_balance - settings.max_loss;
-    double multiplier = 1.0;
-    double following = 2.0;
+    const Arithmetic arithmetic{};
+    Progression walk(settings.initial_balance);
     bool within_limit = true;
     // Stakes grow with the index: once the least balance that may play is at
     // the target, no balance that is still playing can play there or beyond.
@@ -38,22 +43,20 @@ Session::Session(const Settings& settings) : target_(settings.initial_balance + 
         if (index > last_exact_index) {
             throw OutOfRange("the progression grows too long for the fast solver");
         }
-        const double guard = floor + 18.0 * multiplier * settings.base_unit;
+        const double guard = Arithmetic::add(floor, walk.next_stake(settings.base_unit));
         if (guard >= target_) {
             break;
         }
-        const double stake = live_ ? strategy::round_to_cents(multiplier * settings.base_unit * 18.0)
-                                   : 18.0 * multiplier * settings.base_unit;
-        const double payout = strategy::round_to_cents(36.0 * multiplier * settings.base_unit);
+        const double stake =
+            live_ ? walk.placed_stake(arithmetic, settings.base_unit) : walk.next_stake(settings.base_unit);
+        const double payout = walk.payout(arithmetic, settings.base_unit);
         require_in_range(payout);
-        within_limit = within_limit && multiplier * settings.base_unit <= settings.table_limit;
+        within_limit = within_limit && walk.stake_per_number(settings.base_unit) <= settings.table_limit;
         playing_indices_ += within_limit ? 1 : 0;
         stakes_.push_back(stake);
         payouts_.push_back(payout);
         guards_.push_back(guard);
-        const double next = multiplier + following;
-        multiplier = following;
-        following = next;
+        walk.lose();
     }
 }
 
