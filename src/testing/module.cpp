@@ -63,7 +63,7 @@ Ref throw_body(const LoadedModule& /*module*/, const KindParameter& arguments)
 }
 
 // A failure whose clean-up throws `kind` ("python" for a Python error): the
-// failure must come out, not what the clean-up threw.
+// failure must come out, with what the clean-up threw as its note.
 Ref clean_up_throwing_body(const LoadedModule& /*module*/, const KindParameter& arguments)
 {
     const char* kind = PyUnicode_AsUTF8(arguments.kind.get());
