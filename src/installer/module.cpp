@@ -28,6 +28,10 @@ constexpr support::ModuleDefinition add_strategy{"Add_strategy_Quillan", capture
 
 } // namespace
 
+// Process-wide state, the module's only: the one frame of this module, which
+// keeps its load. Functions reach the load only through their `self` (see
+// ModuleFrame::enter); one object for the whole process is safe because the
+// module loads into one interpreter per process and refuses a second.
 support::ModuleFrame frame(add_strategy);
 
 namespace {

@@ -40,7 +40,7 @@ bool run_reaches_goal(const support::LoadedModule& module, const SimulatorParame
     if (!bound) {
         return answers_yes(support::global<"Quillan_Simulator">(module), money, pacer);
     }
-    if (support::is_function<frame, simulator>(bound)) {
+    if (support::is_function<frame, simulator>(bound, module)) {
         return own_sessions.reaches_goal(pacer);
     }
     return answers_yes(Ref::own(bound), money, pacer);

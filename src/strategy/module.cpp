@@ -33,6 +33,10 @@ constexpr support::ModuleDefinition quillan{"Quillan", captured_builtins, import
 
 } // namespace
 
+// Process-wide state, the module's only: the one frame of this module, which
+// keeps its load. Functions reach the load only through their `self` (see
+// ModuleFrame::enter); one object for the whole process is safe because the
+// module loads into one interpreter per process and refuses a second.
 support::ModuleFrame frame(quillan);
 
 namespace {

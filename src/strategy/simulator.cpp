@@ -51,18 +51,18 @@ template <MoneyArithmetic Arithmetic> struct Settings {
 
 using Originals = Settings<ObjectArithmetic>;
 
-template <MoneyArithmetic A> class Session {
+template <MoneyArithmetic A> class SimulatedSession {
 public:
     using Money = typename A::Money;
 
     // Throws NativeOverflow when native bounds leave native range.
-    Session(Settings<A> settings, A arithmetic)
+    SimulatedSession(Settings<A> settings, A arithmetic)
         : settings_(std::move(settings)), arithmetic_(std::move(arithmetic)), balance_(settings_.initial_balance),
           progression_(settings_.initial_balance), stop_rule_(stop_rule_of(settings_))
     {}
 
     // A session that goes on from another one's state.
-    Session(Settings<A> settings, A arithmetic, Money balance, Progression<A> progression)
+    SimulatedSession(Settings<A> settings, A arithmetic, Money balance, Progression<A> progression)
         : settings_(std::move(settings)), arithmetic_(std::move(arithmetic)), balance_(std::move(balance)),
           progression_(std::move(progression)), stop_rule_(stop_rule_of(settings_))
     {}
@@ -107,8 +107,8 @@ public:
         }
     }
 
-    [[nodiscard]] Session<ObjectArithmetic> with_objects(const Originals& originals,
-                                                         const ObjectArithmetic& objects) const
+    [[nodiscard]] SimulatedSession<ObjectArithmetic> with_objects(const Originals& originals,
+                                                                  const ObjectArithmetic& objects) const
     {
         return {originals, objects, A::to_object(balance_), progression_.with_objects()};
     }
@@ -143,7 +143,7 @@ struct Shared {
     std::optional<Ending> ending = std::nullopt;
 };
 
-template <class A> void refuse_if_never_ends(const Session<A>& session, Shared& shared)
+template <class A> void refuse_if_never_ends(const SimulatedSession<A>& session, Shared& shared)
 {
     if (!shared.ending) {
         shared.ending = session.ending(shared.originals, shared.objects);
@@ -154,7 +154,7 @@ template <class A> void refuse_if_never_ends(const Session<A>& session, Shared& 
 // A result drawn before native arithmetic overflowed is played again, once, by
 // the session that goes on with the interpreter's arithmetic. The refusal
 // before the first draw is decided once for all sessions of the arguments.
-template <class A> bool play_to_end(Session<A>& session, Ref& pending_result, Pacer& pacer, Shared& shared)
+template <class A> bool play_to_end(SimulatedSession<A>& session, Ref& pending_result, Pacer& pacer, Shared& shared)
 {
     if (pending_result) {
         session.play(pending_result);
@@ -175,14 +175,14 @@ template <class A> bool play_to_end(Session<A>& session, Ref& pending_result, Pa
 
 // Native arithmetic goes on with the interpreter's from the state before the
 // step that left its range.
-template <class A> bool play(Session<A>& session, Pacer& pacer, Shared& shared)
+template <class A> bool play(SimulatedSession<A>& session, Pacer& pacer, Shared& shared)
 {
     Ref pending_result;
     if constexpr (is_native<A>) {
         try {
             return play_to_end(session, pending_result, pacer, shared);
         } catch (const NativeOverflow&) {
-            Session<ObjectArithmetic> lifted = session.with_objects(shared.originals, shared.objects);
+            SimulatedSession<ObjectArithmetic> lifted = session.with_objects(shared.originals, shared.objects);
             return play_to_end(lifted, pending_result, pacer, shared);
         }
     } else {
@@ -200,8 +200,8 @@ template <class A> std::optional<Settings<A>> as_native(const Originals& o)
     return std::nullopt;
 }
 
-using AnySession =
-    std::variant<Session<IntArithmetic>, Session<FloatArithmetic>, Session<MixedArithmetic>, Session<ObjectArithmetic>>;
+using AnySession = std::variant<SimulatedSession<IntArithmetic>, SimulatedSession<FloatArithmetic>,
+                                SimulatedSession<MixedArithmetic>, SimulatedSession<ObjectArithmetic>>;
 
 // The first native arithmetic that holds every argument as given; the
 // interpreter's when none does, or when the bounds leave native range: that
@@ -210,17 +210,17 @@ AnySession session_of(const Originals& originals, const ObjectArithmetic& object
 {
     try {
         if (const auto ints = as_native<IntArithmetic>(originals)) {
-            return Session<IntArithmetic>(*ints, IntArithmetic{});
+            return SimulatedSession<IntArithmetic>(*ints, IntArithmetic{});
         }
         if (const auto floats = as_native<FloatArithmetic>(originals)) {
-            return Session<FloatArithmetic>(*floats, FloatArithmetic{});
+            return SimulatedSession<FloatArithmetic>(*floats, FloatArithmetic{});
         }
         if (const auto mixed = as_native<MixedArithmetic>(originals)) {
-            return Session<MixedArithmetic>(*mixed, MixedArithmetic{});
+            return SimulatedSession<MixedArithmetic>(*mixed, MixedArithmetic{});
         }
     } catch (const NativeOverflow&) {
     }
-    return Session<ObjectArithmetic>(originals, objects);
+    return SimulatedSession<ObjectArithmetic>(originals, objects);
 }
 
 } // namespace

@@ -24,7 +24,10 @@ template <std::size_t Size> struct Literal {
 // str<"Tavarin">() is the interned string "Tavarin".
 template <Literal Text> Borrowed str()
 {
-    // Deliberately never released: the table of constants lives as long as the process.
+    // Process-wide, one per text in each module's library, and deliberately
+    // never released: the table of constants lives as long as the process.
+    // Sharing it is safe because the object is immutable and only one
+    // interpreter ever uses it: each module refuses a second one at import.
     static PyObject* const constant = interned(Text.text).release();
     return borrow(constant);
 }

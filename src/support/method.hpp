@@ -10,6 +10,7 @@
 #include "support/error.hpp"
 #include "support/frame.hpp"
 #include "support/function.hpp"
+#include "support/loaded_module.hpp"
 #include "support/ref.hpp"
 
 #include <memory>
@@ -47,14 +48,15 @@ inline PyMethodDef method_definition{
     documentation<Function>(),
 };
 
-// Whether `object` is a function made from `Function` for the module `Frame`
-// is loading or has loaded: then calling its body directly is the same as
-// calling the object.
-template <ModuleFrame& Frame, const auto& Function> bool is_function(Borrowed object) noexcept
+// Whether `object` is a function made from `Function` whose `self` is
+// `module`, the load the caller runs on: then calling its body directly on
+// that load is the same as calling the object.
+template <ModuleFrame& Frame, const auto& Function>
+bool is_function(Borrowed object, const LoadedModule& module) noexcept
 {
     return PyCFunction_Check(object.get()) &&
            PyCFunction_GET_FUNCTION(object.get()) == method_definition<Frame, Function>.ml_meth &&
-           Frame.is_own(borrow(PyCFunction_GET_SELF(object.get())));
+           borrow(PyCFunction_GET_SELF(object.get())) == module.module();
 }
 
 } // namespace support

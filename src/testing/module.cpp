@@ -63,7 +63,7 @@ Ref throw_body(const LoadedModule& /*module*/, const KindParameter& arguments)
 }
 
 // A failure whose clean-up throws `kind` ("python" for a Python error): the
-// failure must come out, not what the clean-up threw.
+// failure must come out, with what the clean-up threw as its note.
 Ref clean_up_throwing_body(const LoadedModule& /*module*/, const KindParameter& arguments)
 {
     const char* kind = PyUnicode_AsUTF8(arguments.kind.get());
@@ -108,6 +108,10 @@ constexpr support::ModuleDefinition quillan_testing{"quillan_testing", {}, {}, f
 
 } // namespace
 
+// Process-wide state, the module's only: the one frame of this module, which
+// keeps its load. Functions reach the load only through their `self` (see
+// ModuleFrame::enter); one object for the whole process is safe because the
+// module loads into one interpreter per process and refuses a second.
 support::ModuleFrame frame(quillan_testing);
 
 namespace {

@@ -35,6 +35,10 @@ using support::str;
 constexpr double wait_seconds = 5.0;
 constexpr double pause_seconds = 0.02;
 
+// The lock's platform module, imported here rather than in the module's own
+// imports: those bind only os and sys, the names the module's namespace shows
+// (and a host or test may replace), and only one of fcntl and msvcrt exists
+// on any platform.
 Ref imported_if_present(const char* name)
 {
     if (PyObject* module = PyImport_ImportModule(name)) {

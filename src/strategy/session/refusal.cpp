@@ -47,11 +47,11 @@ void refuse_table(const LoadedModule& module)
     support::call_method(support::os(module), str<"_exit">(), support::make_int(0));
 }
 
-void refuse_session_that_cannot_end(const LoadedModule& module, const Call& call)
+void refuse_live_session_that_cannot_end(const LoadedModule& module, const Arguments& arguments)
 {
     const Ending ending = ending_of<ObjectArithmetic, MoneyRules::live>(
-        ObjectArithmetic(builtin<"round">(module)), Ref::own(call.base_unit), Ref::own(call.initial_balance),
-        Ref::own(call.goal), Ref::own(call.max_loss));
+        ObjectArithmetic(builtin<"round">(module)), Ref::own(arguments.base_unit), Ref::own(arguments.initial_balance),
+        Ref::own(arguments.goal), Ref::own(arguments.max_loss));
     strategy::refuse_session_that_cannot_end(ending, refusals);
 }
 

@@ -15,6 +15,6 @@ void refuse_table(const LoadedModule& module);
 // loss limit, or stakes and wins too small to move the balance in cents for
 // longer than anyone could wait. Refused before the form data or the table
 // is touched, so without the table's limit for one number.
-void refuse_session_that_cannot_end(const LoadedModule& module, const Call& call);
+void refuse_live_session_that_cannot_end(const LoadedModule& module, const Arguments& arguments);
 
 } // namespace strategy::live

@@ -73,7 +73,7 @@ Ref session_body(const LoadedModule& module, const Arguments& arguments)
         refuse_table(module);
         return Ref::own(support::borrow(Py_None));
     }
-    refuse_session_that_cannot_end(module, arguments);
+    refuse_live_session_that_cannot_end(module, arguments);
     LiveSession live_session(module, arguments);
     live_session.prepare_table();
     live_session.scan();

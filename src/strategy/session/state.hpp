@@ -23,8 +23,6 @@ namespace strategy::live {
 using support::Borrowed;
 using support::LoadedModule;
 using support::Ref;
-// The name the refusal's declaration gives the session's arguments.
-using Call = Arguments;
 
 // The strategy's name as the user sees it: in the refusal's message box, the
 // session record and the e-mail report.
