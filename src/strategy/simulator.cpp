@@ -7,6 +7,7 @@
 #include "strategy/progression.hpp"
 #include "strategy/stop_rule.hpp"
 #include "support/compiler.hpp"
+#include "support/python_compat.hpp"
 
 #include <optional>
 #include <utility>
@@ -33,13 +34,9 @@ bool is_winning_number(Borrowed result)
     if (!PyLong_CheckExact(result.get())) {
         return is_winning_object(result);
     }
-    // An int of more than one digit is far outside 1 to 18.
-    const auto* number = reinterpret_cast<const PyLongObject*>(result.get());
-    if (!PyUnstable_Long_IsCompact(number)) {
-        return false;
-    }
-    const Py_ssize_t value = PyUnstable_Long_CompactValue(number);
-    return value >= 1 && value <= 18;
+    // An int too large for one machine word is far outside 1 to 18.
+    const std::optional<Py_ssize_t> value = support::compact_int_value(result.get());
+    return value && *value >= 1 && *value <= 18;
 }
 
 template <MoneyArithmetic Arithmetic> struct Settings {

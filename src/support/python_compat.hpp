@@ -4,6 +4,8 @@
 
 #include <Python.h>
 
+#include <optional>
+
 namespace support {
 
 // The release whose headers the module was compiled with.
@@ -22,6 +24,17 @@ inline constexpr int compiled_minor_version = PY_MINOR_VERSION;
 inline void add_traceback_entry(const char* function, const char* file) noexcept
 {
     _PyTraceback_Add(function, file, 0);
+}
+
+// The value of an exact int small enough to be held in one machine word, or
+// nothing: a quick look that needs no conversion and sets no error.
+[[nodiscard]] inline std::optional<Py_ssize_t> compact_int_value(PyObject* exact_int) noexcept
+{
+    const auto* number = reinterpret_cast<const PyLongObject*>(exact_int);
+    if (!PyUnstable_Long_IsCompact(number)) {
+        return std::nullopt;
+    }
+    return PyUnstable_Long_CompactValue(number);
 }
 
 } // namespace support
