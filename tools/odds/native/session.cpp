@@ -27,7 +27,8 @@ void require_in_range(double amount)
 
 } // namespace
 
-Session::Session(const Settings& settings) : target_(settings.initial_balance + settings.goal), live_(settings.live)
+ChainRules::ChainRules(const Settings& settings)
+    : target_(settings.initial_balance + settings.goal), live_(settings.live)
 {
     for (const double amount : {settings.base_unit, settings.initial_balance, settings.goal, settings.max_loss}) {
         require_in_range(amount);

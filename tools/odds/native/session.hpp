@@ -31,9 +31,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class Session {
+// A session's rules as the chain solver plays them: which states still bet,
+// what a loss takes and a win gives back, in the session's doubles.
+class ChainRules {
 public:
-    explicit Session(const Settings& settings);
+    explicit ChainRules(const Settings& settings);
 
     [[nodiscard]] bool plays(double balance, std::uint32_t index) const noexcept
     {

@@ -111,12 +111,12 @@ private:
 class Solver {
 public:
     Solver(const Settings& settings, const Limits& limits, const Tick& tick)
-        : session_(settings), limits_(limits), pacer_(tick)
+        : rules_(settings), limits_(limits), pacer_(tick)
     {
         least_factor_ = 1.0;
-        for (std::uint32_t index = 0; index < session_.playing_indices(); ++index) {
-            if (session_.stake(index) > 0.0) {
-                least_factor_ = std::min(least_factor_, session_.stake(index));
+        for (std::uint32_t index = 0; index < rules_.playing_indices(); ++index) {
+            if (rules_.stake(index) > 0.0) {
+                least_factor_ = std::min(least_factor_, rules_.stake(index));
             }
         }
         marks_[add_mark(settings.initial_balance)].add(Counted{1.0, 0, false});
@@ -251,7 +251,7 @@ private:
     // playing index and a tied end.
     void make_room_for_words()
     {
-        const std::size_t needed = words_used_ + session_.playing_indices() + 2;
+        const std::size_t needed = words_used_ + rules_.playing_indices() + 2;
         if (needed > words_.size()) [[unlikely]] {
             grow_words(needed);
         }
@@ -271,9 +271,9 @@ private:
         double balance = from.balance;
         std::uint32_t index = from.index;
         bool stepped_back = from.stepped_back != 0;
-        while (session_.plays(balance, index)) {
-            const double taken = session_.after_loss(balance, index);
-            const double won = session_.after_win_from(taken, index);
+        while (rules_.plays(balance, index)) {
+            const double taken = rules_.after_loss(balance, index);
+            const double won = rules_.after_win_from(taken, index);
             if (won > mark) {
                 *word++ = flag | add_mark(won);
             } else {
@@ -286,7 +286,7 @@ private:
             ++index;
             stepped_back = false;
         }
-        const bool tied = session_.tied(balance, index);
+        const bool tied = rules_.tied(balance, index);
         *end_word = add_end(ends_, balance) | (tied ? flag : 0);
         if (tied) {
             *word++ = add_end(tied_ends_, balance);
@@ -433,7 +433,7 @@ private:
         double last_win = 0.0;
         for (std::uint32_t j = 0; j < spins; ++j) {
             spins_sum += mass;
-            staked_sum += mass * session_.stake(first_index + j);
+            staked_sum += mass * rules_.stake(first_index + j);
             last_win = mass * win_chance;
             const std::uint64_t won_rounds = rounds + 2 * std::uint64_t{j} + 2;
             const std::uint32_t to = word[j];
@@ -489,7 +489,7 @@ private:
         }
         double mass = start;
         for (std::uint32_t j = 0; j < spins; ++j) {
-            watch_.scaled(Counted{mass, 0, false}, session_.stake(first_index + j), 0);
+            watch_.scaled(Counted{mass, 0, false}, rules_.stake(first_index + j), 0);
             watch_.scaled(Counted{mass, 0, false}, win_chance, 1);
             mass = watch_.scaled(Counted{mass, 0, false}, loss_chance, 1).value;
         }
@@ -500,19 +500,19 @@ private:
         outcome_.ends = std::move(ends_).in_order();
         outcome_.tied_ends = std::move(tied_ends_).in_order();
         for (const End& end : outcome_.ends) {
-            (end.balance >= session_.target() ? outcome_.goal : outcome_.below).add(end.probability);
+            (end.balance >= rules_.target() ? outcome_.goal : outcome_.below).add(end.probability);
             outcome_.final_balance.add(watch_.scaled(end.probability, end.balance, 0));
             outcome_.final_magnitude.add(watch_.scaled(end.probability, std::fabs(end.balance), 0));
         }
         for (const End& end : outcome_.tied_ends) {
             outcome_.tied.add(end.probability);
         }
-        outcome_.playing_indices = session_.playing_indices();
+        outcome_.playing_indices = rules_.playing_indices();
         outcome_.underflowed = watch_.underflowed();
         return std::move(outcome_);
     }
 
-    const Session session_;
+    const ChainRules rules_;
     const Limits limits_;
     Pacer pacer_;
     // The least of 1 and the stakes above 0.
