@@ -3,6 +3,7 @@
 #include "installer/file/file_status.hpp"
 #include "installer/file/os_calls.hpp"
 #include "support/call.hpp"
+#include "support/error.hpp"
 #include "support/interned.hpp"
 #include "support/numbers.hpp"
 
@@ -24,14 +25,14 @@ Ref open_flags(const support::LoadedModule& module, std::initializer_list<Borrow
     return flags;
 }
 
-Ref open_page(const support::LoadedModule& module, Borrowed target, Borrowed access, Borrowed page_status)
+Descriptor open_page(const support::LoadedModule& module, Borrowed target, Borrowed access, Borrowed page_status)
 {
     const Ref flags = open_flags(module, {access, str<"O_NOFOLLOW">(), str<"O_NONBLOCK">(), str<"O_BINARY">()});
-    Ref descriptor = os_calls::open(module, target, flags);
-    closing_on_failure(module, descriptor, [&] {
-        const Ref opened = os_calls::fstat(module, descriptor);
-        require_regular_file(opened, target);
-        if (!same_file(opened, page_status)) {
+    Descriptor descriptor = opened(module, target, flags);
+    descriptor.closing_on_failure([&] {
+        const Ref status = os_calls::fstat(module, descriptor.number());
+        require_regular_file(status, target);
+        if (!same_file(status, page_status)) {
             support::raise(PyExc_OSError, "Replaced while being rewritten: %R", target.get());
         }
     });

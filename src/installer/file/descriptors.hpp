@@ -3,9 +3,7 @@
 // puts at its name meanwhile.
 #pragma once
 
-#include "installer/file/os_calls.hpp"
-#include "support/clean_up.hpp"
-#include "support/error.hpp"
+#include "installer/file/descriptor.hpp"
 #include "support/loaded_module.hpp"
 #include "support/ref.hpp"
 
@@ -21,24 +19,8 @@ support::Ref open_flags(const support::LoadedModule& module, std::initializer_li
 // and a regular file, opened with `access` (a flag's name) and without
 // following a link or waiting for a FIFO's other end; an OSError naming
 // `target` otherwise.
-support::Ref open_page(const support::LoadedModule& module, support::Borrowed target, support::Borrowed access,
-                       support::Borrowed page_status);
-
-// Runs `block`; the descriptor is closed should it fail, and stays open
-// otherwise.
-template <class Block>
-void closing_on_failure(const support::LoadedModule& module, support::Borrowed descriptor, Block&& block)
-{
-    support::cleaning_up_on_failure(block, [&] { os_calls::close(module, descriptor); });
-}
-
-// Runs `block`, then closes `descriptor` however it ended.
-template <class Block>
-void with_descriptor(const support::LoadedModule& module, support::Borrowed descriptor, Block&& block)
-{
-    closing_on_failure(module, descriptor, block);
-    os_calls::close(module, descriptor);
-}
+Descriptor open_page(const support::LoadedModule& module, support::Borrowed target, support::Borrowed access,
+                     support::Borrowed page_status);
 
 // The bytes that writing `lines` in text mode puts in a file, as the captured
 // `open` writes them (default encoding, platform line separator), made before

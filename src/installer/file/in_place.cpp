@@ -67,12 +67,12 @@ void write_over(const support::LoadedModule& module, Borrowed descriptor, Borrow
 
 void write_in_place(const support::LoadedModule& module, Borrowed target, Borrowed text, Borrowed page_status)
 {
-    const Ref descriptor = open_page(module, target, str<"O_RDWR">(), page_status);
-    with_descriptor(module, descriptor, [&] {
+    Descriptor page = open_page(module, target, str<"O_RDWR">(), page_status);
+    page.closed_after([&] {
         // The bytes go back as they were on the disk, not as they were decoded.
-        const Ref original = read_to_end(module, descriptor);
-        support::cleaning_up_on_failure([&] { write_over(module, descriptor, text, size_of(original)); },
-                                        [&] { write_over(module, descriptor, original, size_of(text)); });
+        const Ref original = read_to_end(module, page.number());
+        support::cleaning_up_on_failure([&] { write_over(module, page.number(), text, size_of(original)); },
+                                        [&] { write_over(module, page.number(), original, size_of(text)); });
     });
 }
 

@@ -98,32 +98,32 @@ PageLock locked_page(const support::LoadedModule& module, Borrowed fcntl, Borrow
         support::check(PyNumber_Or(attribute(fcntl, str<"LOCK_EX">()).get(), attribute(fcntl, str<"LOCK_NB">()).get()));
     for (;;) {
         // Without waiting for the other end of a FIFO, which the insertion refuses.
-        PageLock lock{os_calls::open(module, path, open_flags(module, {str<"O_RDONLY">(), str<"O_NONBLOCK">()})),
-                      Ref()};
+        PageLock lock{opened(module, path, open_flags(module, {str<"O_RDONLY">(), str<"O_NONBLOCK">()})), Ref()};
         bool held = false;
-        closing_on_failure(module, lock.descriptor, [&] {
-            lock.waited_out = !taken_within(wait, {EAGAIN, EWOULDBLOCK, EACCES},
-                                            [&] { call_method(fcntl, str<"flock">(), lock.descriptor, operation); });
-            held = !lock.waited_out && still_at(module, lock.descriptor, path);
+        lock.descriptor.closing_on_failure([&] {
+            lock.waited_out = !taken_within(wait, {EAGAIN, EWOULDBLOCK, EACCES}, [&] {
+                call_method(fcntl, str<"flock">(), lock.descriptor.number(), operation);
+            });
+            held = !lock.waited_out && still_at(module, lock.descriptor.number(), path);
         });
         if (held) {
             return lock;
         }
-        os_calls::close(module, lock.descriptor);
+        lock.descriptor.close();
         if (lock.waited_out) {
-            return PageLock{Ref(), Ref(), true};
+            return PageLock{Descriptor(), Ref(), true};
         }
     }
 }
 
 // Made by this call, or the plain file already at that name: never a file
 // that a link put there leads to.
-Ref opened_lock_file(const support::LoadedModule& module, Borrowed lock_file)
+Descriptor opened_lock_file(const support::LoadedModule& module, Borrowed lock_file)
 {
     const Ref create = open_flags(
         module, {str<"O_RDWR">(), str<"O_CREAT">(), str<"O_EXCL">(), str<"O_NOFOLLOW">(), str<"O_BINARY">()});
-    Ref descriptor;
-    if (succeeds_unless_os_error({EEXIST}, [&] { descriptor = os_calls::open(module, lock_file, create, 0600); })) {
+    Descriptor descriptor;
+    if (succeeds_unless_os_error({EEXIST}, [&] { descriptor = opened(module, lock_file, create, 0600); })) {
         return descriptor;
     }
     return open_page(module, lock_file, str<"O_RDWR">(), os_calls::lstat(module, lock_file));
@@ -133,17 +133,17 @@ PageLock locked_beside(const support::LoadedModule& module, Borrowed msvcrt, Bor
 {
     const Wait wait;
     const Ref name = support::check(PyUnicode_FromFormat(".%S.lock", os_calls::basename(module, path).get()));
-    PageLock lock{Ref(), os_calls::join(module, os_calls::dirname(module, path), name)};
+    PageLock lock{Descriptor(), os_calls::join(module, os_calls::dirname(module, path), name)};
     lock.descriptor = opened_lock_file(module, lock.lock_file);
-    closing_on_failure(module, lock.descriptor, [&] {
+    lock.descriptor.closing_on_failure([&] {
         lock.waited_out = !taken_within(wait, {EACCES, EDEADLK}, [&] {
-            call_method(msvcrt, str<"locking">(), lock.descriptor, attribute(msvcrt, str<"LK_NBLCK">()),
+            call_method(msvcrt, str<"locking">(), lock.descriptor.number(), attribute(msvcrt, str<"LK_NBLCK">()),
                         support::make_int(1));
         });
     });
     if (lock.waited_out) {
-        os_calls::close(module, lock.descriptor);
-        return PageLock{Ref(), Ref(), true};
+        lock.descriptor.close();
+        return PageLock{Descriptor(), Ref(), true};
     }
     return lock;
 }
@@ -165,10 +165,10 @@ PageLock lock_page(const support::LoadedModule& module, Borrowed path)
 
 // Another installation may have the lock file open already: it then stays,
 // for the last one to remove.
-void unlock_page(const support::LoadedModule& module, const PageLock& lock)
+void unlock_page(const support::LoadedModule& module, PageLock& lock)
 {
-    if (lock.descriptor) {
-        os_calls::close(module, lock.descriptor);
+    if (lock.descriptor.is_open()) {
+        lock.descriptor.close();
     }
     if (lock.lock_file) {
         support::suppressing(PyExc_OSError, [&] { os_calls::remove(module, lock.lock_file); });

@@ -4,6 +4,7 @@
 // insertion.
 #pragma once
 
+#include "installer/file/descriptor.hpp"
 #include "support/clean_up.hpp"
 #include "support/loaded_module.hpp"
 #include "support/ref.hpp"
@@ -11,7 +12,7 @@
 namespace installer {
 
 struct PageLock {
-    support::Ref descriptor; // empty when the page cannot be opened, which its insertions then report
+    Descriptor descriptor;   // none when the page cannot be opened, which its insertions then report
     support::Ref lock_file;  // the file beside the page that holds the lock, where the platform needs one
     bool waited_out = false; // another program held the page for the whole wait
 };
@@ -19,7 +20,7 @@ struct PageLock {
 // A lock on the page at `path` that no other installation holds.
 PageLock lock_page(const support::LoadedModule& module, support::Borrowed path);
 
-void unlock_page(const support::LoadedModule& module, const PageLock& lock);
+void unlock_page(const support::LoadedModule& module, PageLock& lock);
 
 // The one line said when another program held the page for the whole wait.
 void report_waited_out(const support::LoadedModule& module, support::Borrowed path);
@@ -30,7 +31,7 @@ void report_waited_out(const support::LoadedModule& module, support::Borrowed pa
 // then.
 template <class Step> bool with_page_locked(const support::LoadedModule& module, support::Borrowed path, Step&& step)
 {
-    const PageLock lock = lock_page(module, path);
+    PageLock lock = lock_page(module, path);
     if (lock.waited_out) {
         report_waited_out(module, path);
         return false;

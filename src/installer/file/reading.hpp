@@ -20,16 +20,16 @@ namespace installer {
 template <class Use>
 [[nodiscard]] support::Ref with_regular_file(const support::LoadedModule& module, support::Borrowed path, Use&& use)
 {
-    const support::Ref descriptor = os_calls::open(
+    Descriptor descriptor = opened(
         module, path,
         open_flags(module, {support::str<"O_RDONLY">(), support::str<"O_NONBLOCK">(), support::str<"O_BINARY">()}));
     support::Ref result;
-    with_descriptor(module, descriptor, [&] {
-        const support::Ref status = os_calls::fstat(module, descriptor);
+    descriptor.closed_after([&] {
+        const support::Ref status = os_calls::fstat(module, descriptor.number());
         require_regular_file(status, path);
         const support::Ref file =
             support::call_with_keyword(builtin<"open">(module), support::str<"closefd">(), support::borrow(Py_False),
-                                       descriptor, support::str<"r">());
+                                       descriptor.number(), support::str<"r">());
         result = use(support::Borrowed(file), support::Borrowed(status));
     });
     return result;

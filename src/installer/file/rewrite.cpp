@@ -152,11 +152,11 @@ bool took_page_attributes(const support::LoadedModule& module, Borrowed descript
 
 // "Exclusive" creates the file or fails: nothing that is already there, a
 // link above all, is opened.
-Ref create_exclusively(const support::LoadedModule& module, Borrowed temporary)
+Descriptor create_exclusively(const support::LoadedModule& module, Borrowed temporary)
 {
     const Ref flags = open_flags(
         module, {str<"O_WRONLY">(), str<"O_CREAT">(), str<"O_EXCL">(), str<"O_NOFOLLOW">(), str<"O_BINARY">()});
-    return os_calls::open(module, temporary, flags, 0600);
+    return opened(module, temporary, flags, 0600);
 }
 
 // The temporary made and written whole, with the attributes of `page` (the
@@ -164,18 +164,18 @@ Ref create_exclusively(const support::LoadedModule& module, Borrowed temporary)
 bool prepared_temporary(const support::LoadedModule& module, Borrowed target, Borrowed temporary, Borrowed page,
                         Borrowed text, Borrowed page_status)
 {
-    Ref descriptor;
+    Descriptor descriptor;
     if (!support::suppressing(PyExc_OSError, [&] { descriptor = create_exclusively(module, temporary); })) {
         return false;
     }
     bool written = false;
     support::cleaning_up_on_failure(
         [&] {
-            with_descriptor(module, descriptor, [&] {
-                if (took_page_attributes(module, descriptor, page, page_status)) {
+            descriptor.closed_after([&] {
+                if (took_page_attributes(module, descriptor.number(), page, page_status)) {
                     remove_stale_temporaries(module, target, temporary);
-                    write_all(module, descriptor, text);
-                    os_calls::fsync(module, descriptor);
+                    write_all(module, descriptor.number(), text);
+                    os_calls::fsync(module, descriptor.number());
                     written = true;
                 }
             });
@@ -215,11 +215,11 @@ void write_anew(const support::LoadedModule& module, Borrowed target, Borrowed t
     // wherever writing the page in place would (a read-only file, a read-only
     // file system), with the same error; the rename alone would not be
     // stopped by either.
-    const Ref page = open_page(module, target, str<"O_WRONLY">(), page_status);
+    Descriptor page = open_page(module, target, str<"O_WRONLY">(), page_status);
     bool prepared = false;
-    with_descriptor(module, page, [&] {
+    page.closed_after([&] {
         prepared = !folder_shared(module, target, page_status) &&
-                   prepared_temporary(module, target, temporary, page, text, page_status);
+                   prepared_temporary(module, target, temporary, page.number(), text, page_status);
     });
     // Only now: a file that is open cannot be replaced on Windows.
     if (!prepared || !took_place(module, temporary, target)) {
