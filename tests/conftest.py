@@ -7,7 +7,6 @@ import pathlib
 import shutil
 import subprocess
 import sys
-import types
 
 import pytest
 
@@ -15,26 +14,10 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 if str(ROOT) not in sys.path:
     sys.path.insert(0, str(ROOT))
 
+from tests.wheels import ScriptedWheel  # noqa: E402
 from tools import stand_ins  # noqa: E402
 
 stand_ins.put_on_path()
-
-
-class ScriptedWheel:
-    """A wheel that answers the given spins in order and records each draw;
-    past the end of the script it raises, so a session that should have
-    stopped cannot run on unnoticed."""
-
-    def __init__(self, spins):
-        self._spins = iter(spins)
-        self.drawn = []
-
-    def spin_wheel(self):
-        spin = next(self._spins, None)
-        if spin is None:
-            raise AssertionError("the wheel was spun more often than scripted")
-        self.drawn.append(spin)
-        return spin
 
 
 @pytest.fixture
@@ -50,7 +33,7 @@ def scripted_wheel(quillan, monkeypatch):
 
     def install(spins):
         wheel = ScriptedWheel(spins)
-        monkeypatch.setattr(quillan, "Percentages", types.SimpleNamespace(spin_wheel=wheel.spin_wheel))
+        monkeypatch.setattr(quillan, "Percentages", wheel.module)
         return wheel
 
     return install

@@ -4,6 +4,8 @@ before the function's body runs."""
 
 import pytest
 
+from tests.functions import QUILLAN
+
 COUNT = "{}() takes exactly {} positional argument{} ({} given)"
 
 
@@ -82,14 +84,6 @@ def test_parameters_are_accepted_by_position_or_keyword(quillan, scripted_wheel,
 
 
 def test_functions_carry_their_names_and_module(quillan):
-    names = [
-        "read_data_from_file",
-        "process_quillan",
-        "Quillan_Strategy",
-        "Quillan_Simulator",
-        "Quillan_Percentage",
-        "Quillan_Optimal_Base_Unit",
-    ]
-    for name in names:
+    for name in QUILLAN:
         function = getattr(quillan, name)
         assert (function.__name__, function.__qualname__, function.__module__) == (name, name, "Quillan")

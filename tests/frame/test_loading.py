@@ -3,6 +3,7 @@ their order, and a failed load that leaves nothing behind."""
 
 import pytest
 
+from tests.functions import QUILLAN
 from tests.processes import run_python
 
 
@@ -31,12 +32,7 @@ def test_the_namespace_holds_its_bindings_in_order():
             "messagebox",
             "json",
             "Live_Graph",
-            "read_data_from_file",
-            "process_quillan",
-            "Quillan_Strategy",
-            "Quillan_Simulator",
-            "Quillan_Percentage",
-            "Quillan_Optimal_Base_Unit",
+            *QUILLAN,
         ]
     )
 

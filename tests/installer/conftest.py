@@ -13,5 +13,5 @@ def module_file():
 
 
 @pytest.fixture
-def host(tmp_path, module_file):
+def host_folder(tmp_path, module_file):
     return make_host(tmp_path, module_file)

@@ -163,12 +163,12 @@ builtins.open = lambda path, *rest, **options: (
     ],
     ids=["bytes lines", "bytes lines and anchor", "int lines"],
 )
-def test_lines_that_are_not_str_fail_as_in_the_interpreter(host, lines, function, target, failing):
+def test_lines_that_are_not_str_fail_as_in_the_interpreter(host_folder, lines, function, target, failing):
     with pytest.raises(TypeError) as expected:
         eval(failing)
-    (host / "page.odd").write_text("what the odd open ignores\n")
+    (host_folder / "page.odd").write_text("what the odd open ignores\n")
     result = import_installer(
-        host, before=ODD_OPEN.format(lines=lines), after=f"{MODULE}.{function}('page.odd', b'X', {target!r})"
+        host_folder, before=ODD_OPEN.format(lines=lines), after=f"{MODULE}.{function}('page.odd', b'X', {target!r})"
     )
     assert result.returncode == 0, result.stderr
     assert result.stdout == f"An error occurred: {expected.value}\n"
@@ -302,21 +302,23 @@ needs_setpriv = pytest.mark.skipif(
 )
 
 
-def insert_without(capabilities, host, path, code):
+def insert_without(capabilities, host_folder, path, code):
     """add_code_after_line in a fresh interpreter that lacks root's
     `capabilities` (dac_override: held to the permission bits; chown: may not
     give a file away), as a user other than root would."""
     held = ["setpriv", "--bounding-set=" + ",".join("-" + name for name in capabilities), "--"] if ROOT else []
     call = f"import {MODULE}; {MODULE}.add_code_after_line({str(path)!r}, {code!r}, 'END')"
-    return subprocess.run([*held, sys.executable, "-c", call], cwd=host, capture_output=True, text=True, timeout=60)
+    return subprocess.run(
+        [*held, sys.executable, "-c", call], cwd=host_folder, capture_output=True, text=True, timeout=60
+    )
 
 
 @needs_setpriv
-def test_a_read_only_file_is_reported_and_left_unchanged(host):
-    path = make_file(host, LETTERS + "END\n")
+def test_a_read_only_file_is_reported_and_left_unchanged(host_folder):
+    path = make_file(host_folder, LETTERS + "END\n")
     path.chmod(0o444)
     unchanged = snapshot(path)
-    result = insert_without(["dac_override"], host, path, "X")
+    result = insert_without(["dac_override"], host_folder, path, "X")
     assert result.returncode == 0, result.stderr
     assert result.stdout == f"An error occurred: [Errno 13] Permission denied: '{path}'\n"
     assert snapshot(path) == unchanged
@@ -337,14 +339,14 @@ def another_users_page(path):
     [(["dac_override"], read_only_folder), (["chown"], another_users_page)],
     ids=["read-only folder", "another user's page"],
 )
-def test_a_page_that_no_new_file_can_replace_is_written_in_place(host, capabilities, make_irreplaceable):
+def test_a_page_that_no_new_file_can_replace_is_written_in_place(host_folder, capabilities, make_irreplaceable):
     if make_irreplaceable is another_users_page and not ROOT:
         pytest.skip("only root may give a file to another user")
-    (host / "front").mkdir()
-    path = make_file(host / "front", LETTERS + "END\n")
+    (host_folder / "front").mkdir()
+    path = make_file(host_folder / "front", LETTERS + "END\n")
     make_irreplaceable(path)
     before = path.stat()
-    result = insert_without(capabilities, host, path, "\nX\n")
+    result = insert_without(capabilities, host_folder, path, "\nX\n")
     assert (result.returncode, result.stdout) == (0, ""), result.stderr
     assert path.read_bytes() == platform_text(LETTERS + "END\nX\n")
     after = path.stat()
@@ -353,12 +355,12 @@ def test_a_page_that_no_new_file_can_replace_is_written_in_place(host, capabilit
 
 
 @needs_setpriv
-def test_a_failed_in_place_write_puts_the_text_back(host):
-    (host / "front").mkdir()
-    path = make_file(host / "front", LETTERS * 1000 + "END\n")  # far more than one buffer before the anchor
+def test_a_failed_in_place_write_puts_the_text_back(host_folder):
+    (host_folder / "front").mkdir()
+    path = make_file(host_folder / "front", LETTERS * 1000 + "END\n")  # far more than one buffer before the anchor
     read_only_folder(path)
     unchanged = snapshot(path)
-    result = insert_without(["dac_override"], host, path, "\nX\ud800\n")
+    result = insert_without(["dac_override"], host_folder, path, "\nX\ud800\n")
     assert result.returncode == 0, result.stderr
     assert result.stdout.startswith("An error occurred: ") and "can't encode character '\\ud800'" in result.stdout
     assert snapshot(path) == unchanged
@@ -489,21 +491,25 @@ builtins.open = user_string_open
 
 
 @needs_setpriv
-def test_lines_that_cannot_be_written_leave_the_page_as_it_was(host):
-    (host / "front").mkdir()
-    path = make_file(host / "front", LETTERS * 1000 + "END\n")
+def test_lines_that_cannot_be_written_leave_the_page_as_it_was(host_folder):
+    (host_folder / "front").mkdir()
+    path = make_file(host_folder / "front", LETTERS * 1000 + "END\n")
     read_only_folder(path)
     unchanged = snapshot(path)
     held = ["setpriv", "--bounding-set=-dac_override", "--"] if ROOT else []
     call = f"import {MODULE}; {MODULE}.add_code_after_line({str(path)!r}, '\\nX\\n', 'END')"
     result = subprocess.run(
-        [*held, sys.executable, "-c", USER_STRING_OPEN + call], cwd=host, capture_output=True, text=True, timeout=60
+        [*held, sys.executable, "-c", USER_STRING_OPEN + call],
+        cwd=host_folder,
+        capture_output=True,
+        text=True,
+        timeout=60,
     )
     assert result.returncode == 0, result.stderr
     # The import's own four insertions into the host's files fail alike.
     assert result.stdout == "An error occurred: write() argument must be str, not UserString\n" * 5
     assert snapshot(path) == unchanged
-    assert [(host / name).read_text() for name in FILES] == [sample(name) for name in FILES]
+    assert [(host_folder / name).read_text() for name in FILES] == [sample(name) for name in FILES]
 
 
 class SwappingOs:
@@ -686,14 +692,14 @@ builtins.open = swapping_open
 @pytest.mark.parametrize(
     "swap", ['os.mkfifo("page.txt")', 'os.symlink("/dev/zero", "page.txt")'], ids=["FIFO", "link to /dev/zero"]
 )
-def test_a_page_swapped_as_it_is_opened_is_read_as_checked(host, swap):
-    make_file(host, LETTERS)
+def test_a_page_swapped_as_it_is_opened_is_read_as_checked(host_folder, swap):
+    make_file(host_folder, LETTERS)
     call = f"{MODULE}.add_code_after_line('page.txt', '\\nX\\n', 'A')"
-    result = import_installer(host, before=SWAPPING_OPEN.format(swap=swap), after=call)
+    result = import_installer(host_folder, before=SWAPPING_OPEN.format(swap=swap), after=call)
     assert result.returncode == 0, result.stderr
     # The lines came from the page as checked; the rewrite finds another file at its name.
     assert result.stdout.startswith("An error occurred: ") and result.stdout.count("\n") == 1
-    assert (host / "read.txt").read_text() == LETTERS and not (host / "page.txt").is_file()
+    assert (host_folder / "read.txt").read_text() == LETTERS and not (host_folder / "page.txt").is_file()
 
 
 class FailingOpenOf:

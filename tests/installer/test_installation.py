@@ -46,12 +46,12 @@ def read(folder, name):
     return (folder / name).read_text()
 
 
-def test_a_complete_installation(host):
-    result = import_installer(host, after=NAMESPACE)
+def test_a_complete_installation(host_folder):
+    result = import_installer(host_folder, after=NAMESPACE)
     assert result.returncode == 0, result.stderr
     namespace = json.loads(result.stdout)  # the installation itself prints nothing
-    assert read(host, "index.html") == installed_page(sample("index.html"))
-    assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
+    assert read(host_folder, "index.html") == installed_page(sample("index.html"))
+    assert read(host_folder, "scripts.js") == installed_script(sample("scripts.js"))
     assert namespace["names"] == [
         "os",
         "sys",
@@ -73,9 +73,9 @@ def test_a_complete_installation(host):
         "code2": CODE2,
         "code3": CODE3,
         "code4": CODE4,
-        "base_path": str(host),
-        "file_path_html": os.path.join(host, "index.html"),
-        "file_path_js": os.path.join(host, "scripts.js"),
+        "base_path": str(host_folder),
+        "file_path_html": os.path.join(host_folder, "index.html"),
+        "file_path_js": os.path.join(host_folder, "scripts.js"),
         "content": sample("index.html"),
     }
     assert namespace["file_closed"] is True
@@ -89,15 +89,15 @@ def test_the_sample_holds_each_anchor_once():
 
 
 @pytest.mark.parametrize("line_end", ["\n", "\r\n"])
-def test_a_second_installation_changes_nothing(host, line_end):
-    assert import_installer(host).returncode == 0
+def test_a_second_installation_changes_nothing(host_folder, line_end):
+    assert import_installer(host_folder).returncode == 0
     for name in FILES:
-        (host / name).write_bytes(read(host, name).replace("\n", line_end).encode())
-    before = {name: ((host / name).read_bytes(), (host / name).stat().st_ino) for name in FILES}
-    result = import_installer(host)
+        (host_folder / name).write_bytes(read(host_folder, name).replace("\n", line_end).encode())
+    before = {name: ((host_folder / name).read_bytes(), (host_folder / name).stat().st_ino) for name in FILES}
+    result = import_installer(host_folder)
     assert result.returncode == 0, result.stderr
     assert result.stdout == ""
-    assert {name: ((host / name).read_bytes(), (host / name).stat().st_ino) for name in FILES} == before
+    assert {name: ((host_folder / name).read_bytes(), (host_folder / name).stat().st_ino) for name in FILES} == before
 
 
 @pytest.mark.parametrize(
@@ -110,30 +110,30 @@ def test_a_second_installation_changes_nothing(host, line_end):
     ],
     ids=["option", "container", "call", "function"],
 )
-def test_a_missing_anchor_is_reported_and_the_rest_installed(host, name, anchor_line, edited_line, anchor):
-    (host / name).write_text(read(host, name).replace(anchor_line, edited_line))
-    edited = {file: read(host, file) for file in FILES}
-    result = import_installer(host)
+def test_a_missing_anchor_is_reported_and_the_rest_installed(host_folder, name, anchor_line, edited_line, anchor):
+    (host_folder / name).write_text(read(host_folder, name).replace(anchor_line, edited_line))
+    edited = {file: read(host_folder, file) for file in FILES}
+    result = import_installer(host_folder)
     assert result.returncode == 0, result.stderr
     assert result.stdout == f"Target line '{anchor}' not found in file. Code not added.\n"
-    assert read(host, "index.html") == installed_page(edited["index.html"])
-    assert read(host, "scripts.js") == installed_script(edited["scripts.js"])
+    assert read(host_folder, "index.html") == installed_page(edited["index.html"])
+    assert read(host_folder, "scripts.js") == installed_script(edited["scripts.js"])
 
 
-def test_a_missing_script_gives_one_error_per_script_insertion(host):
-    (host / "scripts.js").unlink()
-    result = import_installer(host)
+def test_a_missing_script_gives_one_error_per_script_insertion(host_folder):
+    (host_folder / "scripts.js").unlink()
+    result = import_installer(host_folder)
     assert result.returncode == 0, result.stderr
-    missing = f"An error occurred: [Errno 2] No such file or directory: '{host / 'scripts.js'}'\n"
+    missing = f"An error occurred: [Errno 2] No such file or directory: '{host_folder / 'scripts.js'}'\n"
     assert result.stdout == missing * 2
-    assert read(host, "index.html") == installed_page(sample("index.html"))
-    assert not (host / "scripts.js").exists()
+    assert read(host_folder, "index.html") == installed_page(sample("index.html"))
+    assert not (host_folder / "scripts.js").exists()
 
 
-def test_a_missing_page_fails_the_import_until_it_is_there(host):
-    (host / "index.html").unlink()
+def test_a_missing_page_fails_the_import_until_it_is_there(host_folder):
+    (host_folder / "index.html").unlink()
     result = import_installer(
-        host,
+        host_folder,
         before=f"""
 import shutil, sys
 try:
@@ -144,33 +144,33 @@ shutil.copy({str(SAMPLE / "index.html")!r}, "index.html")
 """,
     )
     assert result.returncode == 0, result.stderr
-    assert result.stdout == f"{host / 'index.html'} False True\n"
-    assert read(host, "index.html") == installed_page(sample("index.html"))
-    assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
+    assert result.stdout == f"{host_folder / 'index.html'} False True\n"
+    assert read(host_folder, "index.html") == installed_page(sample("index.html"))
+    assert read(host_folder, "scripts.js") == installed_script(sample("scripts.js"))
 
 
-def test_a_frozen_host_installs_into_its_unpacked_folder(host, tmp_path_factory):
+def test_a_frozen_host_installs_into_its_unpacked_folder(host_folder, tmp_path_factory):
     unpacked = copy_sample(tmp_path_factory.mktemp("unpacked"))
     result = import_installer(
-        host, before=f"import sys\nsys._MEIPASS = {str(unpacked)!r}", after=f"print({MODULE}.base_path)"
+        host_folder, before=f"import sys\nsys._MEIPASS = {str(unpacked)!r}", after=f"print({MODULE}.base_path)"
     )
     assert result.returncode == 0, result.stderr
     assert result.stdout == f"{unpacked}\n"
     assert read(unpacked, "index.html") == installed_page(sample("index.html"))
     assert read(unpacked, "scripts.js") == installed_script(sample("scripts.js"))
-    assert [read(host, name) for name in FILES] == [sample(name) for name in FILES]
+    assert [read(host_folder, name) for name in FILES] == [sample(name) for name in FILES]
 
 
-def test_an_undecodable_script_is_reported_and_the_page_installed(host):
-    (host / "scripts.js").write_bytes(b"\xff" + (SAMPLE / "scripts.js").read_bytes())
-    result = import_installer(host)
+def test_an_undecodable_script_is_reported_and_the_page_installed(host_folder):
+    (host_folder / "scripts.js").write_bytes(b"\xff" + (SAMPLE / "scripts.js").read_bytes())
+    result = import_installer(host_folder)
     assert result.returncode == 0, result.stderr
     lines = result.stdout.splitlines()
     assert len(lines) == 2 and all(
         line.startswith("An error occurred: ") and "can't decode byte 0xff" in line for line in lines
     )
-    assert read(host, "index.html") == installed_page(sample("index.html"))
-    assert (host / "scripts.js").read_bytes() == b"\xff" + (SAMPLE / "scripts.js").read_bytes()
+    assert read(host_folder, "index.html") == installed_page(sample("index.html"))
+    assert (host_folder / "scripts.js").read_bytes() == b"\xff" + (SAMPLE / "scripts.js").read_bytes()
 
 
 def fifo(path):
@@ -182,46 +182,46 @@ def link_to_endless_device(path):
 
 
 @pytest.mark.parametrize("make_special", [fifo, link_to_endless_device], ids=["FIFO", "link to /dev/zero"])
-def test_a_script_that_is_not_a_regular_file_is_refused(host, make_special):
-    script = host / "scripts.js"
+def test_a_script_that_is_not_a_regular_file_is_refused(host_folder, make_special):
+    script = host_folder / "scripts.js"
     script.unlink()
     make_special(script)
-    result = import_installer(host)
+    result = import_installer(host_folder)
     assert result.returncode == 0, result.stderr
     assert result.stdout == f"An error occurred: Not a regular file: '{script}'\n" * 2
-    assert read(host, "index.html") == installed_page(sample("index.html"))
+    assert read(host_folder, "index.html") == installed_page(sample("index.html"))
     assert not script.is_file()
 
 
-def test_a_page_that_is_not_a_regular_file_fails_the_import(host):
-    page = host / "index.html"
+def test_a_page_that_is_not_a_regular_file_fails_the_import(host_folder):
+    page = host_folder / "index.html"
     page.unlink()
     os.mkfifo(page)
-    result = import_installer(host)
+    result = import_installer(host_folder)
     assert result.returncode == 1
     assert result.stderr.splitlines()[-1] == f"OSError: Not a regular file: '{page}'"
-    assert read(host, "scripts.js") == sample("scripts.js")
+    assert read(host_folder, "scripts.js") == sample("scripts.js")
 
 
-def test_installations_at_the_same_time_insert_each_fragment_once(host):
+def test_installations_at_the_same_time_insert_each_fragment_once(host_folder):
     for _ in range(3):  # a duplicate showed in about one trial of fifteen without turns
-        copy_sample(host)
-        results = import_installers_at_once(host, 8)
+        copy_sample(host_folder)
+        results = import_installers_at_once(host_folder, 8)
         assert results == [("", 0)] * 8
-        assert read(host, "index.html") == installed_page(sample("index.html"))
-        assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
+        assert read(host_folder, "index.html") == installed_page(sample("index.html"))
+        assert read(host_folder, "scripts.js") == installed_script(sample("scripts.js"))
 
 
-def test_a_page_that_is_a_unix_socket_fails_the_import(host):
-    page = host / "index.html"
+def test_a_page_that_is_a_unix_socket_fails_the_import(host_folder):
+    page = host_folder / "index.html"
     page.unlink()
     listener = socket.socket(socket.AF_UNIX)
     listener.bind(str(page))
     listener.close()
-    result = import_installer(host)
+    result = import_installer(host_folder)
     assert result.returncode == 1
     assert result.stderr.splitlines()[-1] == f"OSError: [Errno {errno.ENXIO}] {os.strerror(errno.ENXIO)}: '{page}'"
-    assert read(host, "scripts.js") == sample("scripts.js")
+    assert read(host_folder, "scripts.js") == sample("scripts.js")
 
 
 @contextlib.contextmanager
@@ -247,39 +247,39 @@ def start_installer(folder, before=""):
     )
 
 
-def test_a_page_replaced_while_an_installation_waits_is_installed_as_it_is_then(host):
-    page = host / "index.html"
+def test_a_page_replaced_while_an_installation_waits_is_installed_as_it_is_then(host_folder):
+    page = host_folder / "index.html"
     with held(page):
-        installation = start_installer(host)
+        installation = start_installer(host_folder)
         time.sleep(0.5)  # most likely waiting by now; if not, it finds the new page at once
-        replacement = host / "replacement.html"
+        replacement = host_folder / "replacement.html"
         replacement.write_text(sample("index.html").replace("<title>", "<title>New "))
         os.replace(replacement, page)
     output, errors = installation.communicate(timeout=60)
     assert (installation.returncode, output, errors) == (0, "", "")
-    assert read(host, "index.html") == installed_page(sample("index.html").replace("<title>", "<title>New "))
-    assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
+    assert read(host_folder, "index.html") == installed_page(sample("index.html").replace("<title>", "<title>New "))
+    assert read(host_folder, "scripts.js") == installed_script(sample("scripts.js"))
 
 
-def test_a_page_held_for_the_whole_wait_is_left_for_the_next_start(host):
-    with held(host / "index.html"):
-        result = import_installer(host)
+def test_a_page_held_for_the_whole_wait_is_left_for_the_next_start(host_folder):
+    with held(host_folder / "index.html"):
+        result = import_installer(host_folder)
     assert result.returncode == 0, result.stderr
     assert result.stdout == (
-        f"Another program has held '{host / 'index.html'}' for 5 seconds: it is left as it is for the next start.\n"
+        f"Another program has held '{host_folder / 'index.html'}' for 5 seconds: it is left as it is for the next start.\n"
     )
-    assert read(host, "index.html") == sample("index.html")
-    assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
+    assert read(host_folder, "index.html") == sample("index.html")
+    assert read(host_folder, "scripts.js") == installed_script(sample("scripts.js"))
 
 
-def test_the_wait_for_a_held_page_answers_ctrl_c(host):
-    with held(host / "index.html"):
-        installation = start_installer(host)
+def test_the_wait_for_a_held_page_answers_ctrl_c(host_folder):
+    with held(host_folder / "index.html"):
+        installation = start_installer(host_folder)
         time.sleep(0.5)  # most likely waiting by now; if not, interrupted before it
         installation.send_signal(signal.SIGINT)
         output, errors = installation.communicate(timeout=60)
     assert output == "" and errors.splitlines()[-1] == "KeyboardInterrupt"
-    assert [read(host, name) for name in FILES] == [sample(name) for name in FILES]
+    assert [read(host_folder, name) for name in FILES] == [sample(name) for name in FILES]
 
 
 # The captured `open` replaced at load by one that, at the installation's
@@ -303,14 +303,14 @@ builtins.open = stalling_open
 
 
 @pytest.mark.parametrize("ending", [signal.SIGINT, signal.SIGKILL], ids=["interrupted", "killed"])
-def test_an_installation_ended_while_it_holds_the_page_lets_the_next_one_in(host, ending):
-    stalled = start_installer(host, before=STALLING_OPEN)
-    while not (host / "holding").exists():
+def test_an_installation_ended_while_it_holds_the_page_lets_the_next_one_in(host_folder, ending):
+    stalled = start_installer(host_folder, before=STALLING_OPEN)
+    while not (host_folder / "holding").exists():
         assert stalled.poll() is None, stalled.communicate()
         time.sleep(0.01)
     stalled.send_signal(ending)
     stalled.communicate(timeout=60)
-    result = import_installer(host)
+    result = import_installer(host_folder)
     assert (result.returncode, result.stdout) == (0, ""), result.stderr
-    assert read(host, "index.html") == installed_page(sample("index.html"))
-    assert read(host, "scripts.js") == installed_script(sample("scripts.js"))
+    assert read(host_folder, "index.html") == installed_page(sample("index.html"))
+    assert read(host_folder, "scripts.js") == installed_script(sample("scripts.js"))

@@ -9,46 +9,27 @@ import pytest
 from hypothesis import given, settings
 from hypothesis import strategies as st
 
+from tests.functions import INSTALLER, QUILLAN
+
 MISSING_FILE = "/nonexistent/form_data.txt"
 
-# Each function with its parameters, one value for all of them with which
-# its body is quick and certain, and what the body then gives (a result, or
-# the type of the error it raises).
-FUNCTIONS = {
-    "read_data_from_file": (["file_path"], MISSING_FILE, FileNotFoundError),
-    "process_quillan": (["data"], {}, None),
-    "Quillan_Strategy": (
-        [
-            "casino",
-            "table",
-            "currency",
-            "base_unit",
-            "initial_balance",
-            "goal",
-            "max_loss",
-            "number",
-            "to_addr",
-            "version",
-            "liveStats",
-        ],
-        0,
-        ValueError,
-    ),  # a zero base unit
-    "Quillan_Simulator": (["base_unit", "initial_balance", "goal", "max_loss"], 0, "yes"),
-    "Quillan_Percentage": (
-        ["base_unit", "initial_balance", "goal", "max_loss", "username", "already_checked"],
-        0,
-        100.0,
-    ),
-    "Quillan_Optimal_Base_Unit": (
-        ["casino", "table", "currency", "initial_balance", "goal", "max_loss", "username"],
-        0,
-        ValueError,
-    ),  # no candidates
-    "add_code_after_line": (["file_path", "code_to_add", "target_line"], MISSING_FILE, None),
-    "add_code_after_two_lines": (["file_path", "code_to_add", "target_line"], MISSING_FILE, None),
-    "add_code_after_three_lines": (["file_path", "code_to_add", "target_line"], MISSING_FILE, None),
+# For each function one value for all of its parameters with which its body
+# is quick and certain, and what the body then gives (a result, or the type
+# of the error it raises).
+QUICK_CALLS = {
+    "read_data_from_file": (MISSING_FILE, FileNotFoundError),
+    "process_quillan": ({}, None),
+    "Quillan_Strategy": (0, ValueError),  # a zero base unit
+    "Quillan_Simulator": (0, "yes"),
+    "Quillan_Percentage": (0, 100.0),
+    "Quillan_Optimal_Base_Unit": (0, ValueError),  # no candidates
+    "add_code_after_line": (MISSING_FILE, None),
+    "add_code_after_two_lines": (MISSING_FILE, None),
+    "add_code_after_three_lines": (MISSING_FILE, None),
 }
+
+# Each function with its parameters, the quick value and what the body gives.
+FUNCTIONS = {name: (list(parameters), *QUICK_CALLS[name]) for name, parameters in {**QUILLAN, **INSTALLER}.items()}
 
 BOUNDED = settings(max_examples=600, deadline=1000, derandomize=True)
 

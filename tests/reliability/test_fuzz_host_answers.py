@@ -10,6 +10,7 @@ import types
 from hypothesis import assume, given, settings
 from hypothesis import strategies as st
 
+from tests.wheels import ScriptedWheel
 from tools import reference
 
 BOUNDED = settings(max_examples=300, deadline=2000, derandomize=True)
@@ -76,19 +77,15 @@ def answering(values):
     return answer
 
 
-def scripted(spins):
-    return types.SimpleNamespace(spin_wheel=answering(spins))
-
-
 @BOUNDED
 @given(settings=st.tuples(money, money, money, money), spins=st.lists(answers, max_size=40))
 def test_the_simulator_matches_plain_python(settings, spins):
     import Quillan
 
     assume(not (isinstance(settings[0], (int, float)) and settings[0] == 0))  # refused, unlike plain Python
-    with replaced(reference, Percentages=scripted(spins)):
+    with replaced(reference, Percentages=ScriptedWheel(spins, OutOfAnswers).module):
         expected = outcome(lambda: reference.Quillan_Simulator(*settings))
-    with replaced(Quillan, Percentages=scripted(spins)):
+    with replaced(Quillan, Percentages=ScriptedWheel(spins, OutOfAnswers).module):
         answer = outcome(lambda: Quillan.Quillan_Simulator(*settings))
     # Refused too, where plain Python would play a stake that never moves the balance, forever.
     assume(not (answer[0] is ValueError and "never ends" in answer[1]))

@@ -7,6 +7,7 @@ from decimal import Decimal
 
 import pytest
 
+from tests import wheels
 from tests.processes import run_python
 from tests.reliability.leakcheck import assert_no_leak, raising
 
@@ -19,18 +20,9 @@ class Money(int):
 
 @pytest.fixture
 def wheel(quillan, monkeypatch):
-    spins = [19, 19, 1, 1, 0, 26, 5, 18, 36, 12] * 7
-
-    class Wheel:
-        position = 0
-
-        @classmethod
-        def spin_wheel(cls):
-            cls.position += 1
-            return spins[cls.position % len(spins)]
-
-    monkeypatch.setattr(quillan, "Percentages", Wheel)
-    return Wheel
+    wheel = wheels.cycling([19, 19, 1, 1, 0, 26, 5, 18, 36, 12] * 7, start=1)
+    monkeypatch.setattr(quillan, "Percentages", wheel.module)
+    return wheel
 
 
 def test_the_simulator(quillan, wheel):
@@ -64,7 +56,7 @@ def test_a_wheel_that_raises(quillan, monkeypatch):
     def jammed():
         raise OSError("jammed")
 
-    monkeypatch.setattr(quillan, "Percentages", types.SimpleNamespace(spin_wheel=jammed))
+    monkeypatch.setattr(quillan, "Percentages", wheels.percentages(jammed))
     assert_no_leak(raising(OSError, lambda: quillan.Quillan_Simulator(1, 1000, 100, 500)), CALLS)
 
 

@@ -19,7 +19,7 @@ SETTINGS = {
 }
 
 
-class Host:
+class RecordingHost:
     """The fakes installed in Quillan's namespace, one log for all of them."""
 
     def __init__(self, quillan, monkeypatch):
@@ -46,5 +46,5 @@ class Host:
 
 
 @pytest.fixture
-def host(quillan, monkeypatch):
-    return Host(quillan, monkeypatch)
+def recording_host(quillan, monkeypatch):
+    return RecordingHost(quillan, monkeypatch)

@@ -26,25 +26,25 @@ def printed(capsys):
     ],
 )
 def test_the_count_decides_between_watching_and_betting_on_a_half(
-    host, capsys, history, dealer, results, clicks, lines
+    recording_host, capsys, history, dealer, results, clicks, lines
 ):
-    host.answers.update(scan_data=[history, dealer], detect_dealer=dealer, result_check=Script(*results))
-    host.play()
-    assert host.placed() == [("click_at_base_unit", 1), *clicks]
+    recording_host.answers.update(scan_data=[history, dealer], detect_dealer=dealer, result_check=Script(*results))
+    recording_host.play()
+    assert recording_host.placed() == [("click_at_base_unit", 1), *clicks]
     assert printed(capsys) == lines
-    assert host.record()[7] == "Won"
+    assert recording_host.record()[7] == "Won"
 
 
-def test_a_new_dealer_is_rescanned_once_betting_has_closed_and_reopened(host, capsys):
-    host.answers.update(
+def test_a_new_dealer_is_rescanned_once_betting_has_closed_and_reopened(recording_host, capsys):
+    recording_host.answers.update(
         scan_data=Script([[], "Anna"], [[32, 32], "Boris"]),
         detect_dealer=Script("Anna", then="Boris"),
         bet_time_closed=Script(True, False, True, then=True),
         can_I_bet=Script(True, True, False, then=True),
         result_check=Script(5, 32),
     )
-    host.play()
-    names = host.log.names()
+    recording_host.play()
+    names = recording_host.log.names()
     assert names[names.index("detect_dealer") : names.index("scan_data", names.index("detect_dealer"))] == [
         "detect_dealer",
         "bet_time_closed",
@@ -59,22 +59,22 @@ def test_a_new_dealer_is_rescanned_once_betting_has_closed_and_reopened(host, ca
         "bet_time_closed",
         "can_I_bet",
     ]
-    assert host.log.of("scan_data")[1] == ("Casino", "Table", "EUR", 1000, 1000, "v1", 5)
+    assert recording_host.log.of("scan_data")[1] == ("Casino", "Table", "EUR", 1000, 1000, "v1", 5)
     # The old dealer's count is dropped: the new scan alone gives 2.
     assert printed(capsys) == ["Dealer:Anna", "count:0", "Dealer:Boris", "count:2"]
-    assert host.placed()[1:] == FIRST
+    assert recording_host.placed()[1:] == FIRST
 
 
-def test_a_rescan_after_a_settled_bet_passes_the_balance_then_the_starting_balance(host):
-    host.answers.update(
+def test_a_rescan_after_a_settled_bet_passes_the_balance_then_the_starting_balance(recording_host):
+    recording_host.answers.update(
         scan_data=Script([[32], "Anna"], [[], "Boris"]),
         detect_dealer=Script("Anna", then="Boris"),
         # Lost on Anna's table: 982.0. Boris: watched 32, then a win at 36 makes 1018.0.
         result_check=Script(5, 32, 32),
     )
-    host.play(initial_balance=1000.004)
-    assert [scan[3:5] for scan in host.log.of("scan_data")] == [(1000.0, 1000.0), (982.0, 1000.0)]
-    assert host.record()[6:8] == [1018.0, "Won"]
+    recording_host.play(initial_balance=1000.004)
+    assert [scan[3:5] for scan in recording_host.log.of("scan_data")] == [(1000.0, 1000.0), (982.0, 1000.0)]
+    assert recording_host.record()[6:8] == [1018.0, "Won"]
 
 
 @pytest.mark.parametrize(
@@ -86,16 +86,16 @@ def test_a_rescan_after_a_settled_bet_passes_the_balance_then_the_starting_balan
         (5, TypeError, "'int' object is not iterable"),
     ],
 )
-def test_a_scan_that_is_not_a_pair_ends_the_session(host, answer, error, message):
-    host.answers["scan_data"] = answer
+def test_a_scan_that_is_not_a_pair_ends_the_session(recording_host, answer, error, message):
+    recording_host.answers["scan_data"] = answer
     with pytest.raises(error) as raised:
-        host.play()
+        recording_host.play()
     assert str(raised.value) == message
 
 
-def test_a_scan_is_unpacked_by_iteration(host, capsys):
-    host.answers.update(scan_data=lambda *args: iter([[32], "Anna"]), result_check=Script(32))
-    host.play()
+def test_a_scan_is_unpacked_by_iteration(recording_host, capsys):
+    recording_host.answers.update(scan_data=lambda *args: iter([[32], "Anna"]), result_check=Script(32))
+    recording_host.play()
     assert capsys.readouterr().out.splitlines() == ["Dealer:Anna", "count:1"]
 
 
@@ -123,10 +123,10 @@ class Incomparable:
         ({}, 2, [0, 0], 2, "Tied", 946),  # after two losses the multiplier 3 is over it
     ],
 )
-def test_the_stop_guard_and_the_outcome(host, settings, limit, results, bets, outcome, balance):
-    host.answers.update(max_bets=[limit], result_check=Script(*results))
-    host.play(**settings)
-    assert len(host.log.of("find_best_combination")) == bets
-    assert host.record()[6:8] == [balance, outcome]
+def test_the_stop_guard_and_the_outcome(recording_host, settings, limit, results, bets, outcome, balance):
+    recording_host.answers.update(max_bets=[limit], result_check=Script(*results))
+    recording_host.play(**settings)
+    assert len(recording_host.log.of("find_best_combination")) == bets
+    assert recording_host.record()[6:8] == [balance, outcome]
     if bets == 0:
-        assert "detect_dealer" not in host.log.names()
+        assert "detect_dealer" not in recording_host.log.names()

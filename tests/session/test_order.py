@@ -59,11 +59,11 @@ def refusal_log(amounts):
         ((1, 1000, 18, 40), [0], "Lost"),
     ],
 )
-def test_logging_numbers_see_the_operations_of_the_formulas_in_plain_python(host, amounts, results, outcome):
+def test_logging_numbers_see_the_operations_of_the_formulas_in_plain_python(recording_host, amounts, results, outcome):
     session_log, plain_log = [], []
-    host.answers["result_check"] = Script(*results)
+    recording_host.answers["result_check"] = Script(*results)
     names = ("base_unit", "initial_balance", "goal", "max_loss")
-    host.play(liveStats=True, **{name: Logged(value, session_log) for name, value in zip(names, amounts)})
+    recording_host.play(liveStats=True, **{name: Logged(value, session_log) for name, value in zip(names, amounts)})
     expected = plain_session(*(Logged(value, plain_log) for value in amounts), results)
-    assert host.record()[7] == expected == outcome
+    assert recording_host.record()[7] == expected == outcome
     assert session_log == refusal_log(amounts) + plain_log

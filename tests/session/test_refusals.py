@@ -21,36 +21,39 @@ def form_data(monkeypatch, tmp_path):
     return path
 
 
-def refused_untouched(host, form_data, settings, message):
+def refused_untouched(recording_host, form_data, settings, message):
     with pytest.raises(ValueError, match=f"^{re.escape(message)}$"):
-        host.play(number=0, **dict(zip(NAMES, settings)))
-    assert host.log == []
+        recording_host.play(number=0, **dict(zip(NAMES, settings)))
+    assert recording_host.log == []
     assert form_data.read_text() == '{"quillan_number": 5}'
 
 
 @pytest.mark.parametrize("settings, ends", ending_cases.rows(live=True))
-def test_only_a_session_that_would_not_end_is_refused(host, form_data, settings, ends):
+def test_only_a_session_that_would_not_end_is_refused(recording_host, form_data, settings, ends):
     reason = ending.never_ends(*settings, live=True)
     assert (reason is None) == ends
     # Every bet lost: a session that ends meets its loss floor or the table's limit.
-    host.answers["result_check"] = Script(then=0)
+    recording_host.answers["result_check"] = Script(then=0)
     if ends:
-        assert host.play(number=0, **dict(zip(NAMES, settings))) is None
-        assert host.log.of("scan_data")
+        assert recording_host.play(number=0, **dict(zip(NAMES, settings))) is None
+        assert recording_host.log.of("scan_data")
         return
     refused_untouched(
-        host, form_data, settings, f"base_unit is too small: {reason}, so the session would never end in practice"
+        recording_host,
+        form_data,
+        settings,
+        f"base_unit is too small: {reason}, so the session would never end in practice",
     )
 
 
 # Only floats: a live session rounds the amounts first, which a Decimal infinity refuses.
 @pytest.mark.parametrize("settings", ending_cases.NO_BOUNDS[:1])
-def test_a_session_with_nothing_to_stop_it_is_refused(host, form_data, settings):
+def test_a_session_with_nothing_to_stop_it_is_refused(recording_host, form_data, settings):
     refused_untouched(
-        host, form_data, settings, "goal and max_loss leave nothing to stop the session: it would never end"
+        recording_host, form_data, settings, "goal and max_loss leave nothing to stop the session: it would never end"
     )
 
 
-def test_amounts_the_check_cannot_take_fail_where_the_session_first_uses_them(host):
+def test_amounts_the_check_cannot_take_fail_where_the_session_first_uses_them(recording_host):
     with pytest.raises(TypeError, match="doesn't define __round__"):
-        host.play(initial_balance=None)
+        recording_host.play(initial_balance=None)

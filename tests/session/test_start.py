@@ -16,12 +16,12 @@ class FixedNow(datetime.datetime):
         return cls(2025, 3, 5, 23, 59, 30)
 
 
-def test_a_session_that_reaches_its_goal_at_once_prepares_the_table_and_reports(host, monkeypatch):
-    monkeypatch.setattr(host.quillan, "datetime", FixedNow)
+def test_a_session_that_reaches_its_goal_at_once_prepares_the_table_and_reports(recording_host, monkeypatch):
+    monkeypatch.setattr(recording_host.quillan, "datetime", FixedNow)
     monkeypatch.delenv("QUILLAN_FROM_ADDR", raising=False)
-    host.answers.update(is_light=Script(True, True, True, False), chat_opened=False)
-    assert host.play(goal=0, liveStats=True) is None
-    assert host.log == [
+    recording_host.answers.update(is_light=Script(True, True, True, False), chat_opened=False)
+    assert recording_host.play(goal=0, liveStats=True) is None
+    assert recording_host.log == [
         ("time",),
         ("max_bets", C, T),
         ("is_light", C, T),
@@ -71,18 +71,18 @@ def test_a_session_that_reaches_its_goal_at_once_prepares_the_table_and_reports(
 
 
 @pytest.mark.parametrize("exit_raises", [True, False])
-def test_instant_roulette_is_refused_before_anything_else(host, monkeypatch, exit_raises):
-    tk, messagebox, os_, root = window_toolkit(host.log, exit_raises)
+def test_instant_roulette_is_refused_before_anything_else(recording_host, monkeypatch, exit_raises):
+    tk, messagebox, os_, root = window_toolkit(recording_host.log, exit_raises)
     for name, fake in (("tk", tk), ("messagebox", messagebox), ("os", os_)):
-        monkeypatch.setattr(host.quillan, name, fake)
+        monkeypatch.setattr(recording_host.quillan, name, fake)
     # A spin count and a base unit of 0 would otherwise read the form data and be refused.
     settings = {"table": "Instant Roulette", "number": 0, "base_unit": 0}
     if exit_raises:
         with pytest.raises(Exited):
-            host.play(**settings)
+            recording_host.play(**settings)
     else:
-        assert host.play(**settings) is None
-    assert host.log == [
+        assert recording_host.play(**settings) is None
+    assert recording_host.log == [
         ("Tk",),
         ("withdraw",),
         ("attributes", "-topmost", True),
@@ -93,17 +93,17 @@ def test_instant_roulette_is_refused_before_anything_else(host, monkeypatch, exi
     ]
 
 
-def test_the_table_name_is_compared_exactly(host):
-    host.play(table="instant roulette", goal=0)
-    assert host.log.of("scan_data")
+def test_the_table_name_is_compared_exactly(recording_host):
+    recording_host.play(table="instant roulette", goal=0)
+    assert recording_host.log.of("scan_data")
 
 
 @pytest.mark.parametrize("zero", [0, 0.0])
-def test_a_zero_base_unit_is_refused_before_the_form_data_or_the_table(host, monkeypatch, tmp_path, zero):
+def test_a_zero_base_unit_is_refused_before_the_form_data_or_the_table(recording_host, monkeypatch, tmp_path, zero):
     monkeypatch.setenv("APPDATA", str(tmp_path))
     with pytest.raises(ValueError, match="^base_unit must not be 0: with no stake the session would never end$"):
-        host.play(base_unit=zero, number=0)
-    assert host.log == []
+        recording_host.play(base_unit=zero, number=0)
+    assert recording_host.log == []
     assert list(tmp_path.iterdir()) == []
 
 
@@ -117,20 +117,20 @@ def test_a_zero_base_unit_is_refused_before_the_form_data_or_the_table(host, mon
         ),
     ],
 )
-def test_the_light_check_mutes_and_speaks_once_then_polls_without_pause(host, answers, start):
-    host.answers["is_light"] = Script(*answers)
-    host.play(goal=0)
-    events = host.log[2 : host.log.names().index("can_I_bet")]
+def test_the_light_check_mutes_and_speaks_once_then_polls_without_pause(recording_host, answers, start):
+    recording_host.answers["is_light"] = Script(*answers)
+    recording_host.play(goal=0)
+    events = recording_host.log[2 : recording_host.log.names().index("can_I_bet")]
     assert [event if event[0] == "sleep" else event[0] for event in events] == start
 
 
 @pytest.mark.parametrize(
     "chat_open, greeting", [(True, ["write_on_chat"]), (False, ["click_at_chat", "write_on_chat"])]
 )
-def test_the_greeting_opens_the_chat_only_when_it_is_closed(host, chat_open, greeting):
-    host.answers["chat_opened"] = chat_open
-    host.play(goal=0)
-    assert [name for name in host.log.names() if "chat" in name] == ["chat_opened", *greeting]
+def test_the_greeting_opens_the_chat_only_when_it_is_closed(recording_host, chat_open, greeting):
+    recording_host.answers["chat_opened"] = chat_open
+    recording_host.play(goal=0)
+    assert [name for name in recording_host.log.names() if "chat" in name] == ["chat_opened", *greeting]
 
 
 @pytest.mark.parametrize(
@@ -141,10 +141,12 @@ def test_the_greeting_opens_the_chat_only_when_it_is_closed(host, chat_open, gre
         (100, -1, 100, -1),
     ],
 )
-def test_the_amounts_are_rounded_to_cents_at_the_start(host, initial_balance, goal, rounded_balance, rounded_goal):
-    host.play(initial_balance=initial_balance, goal=goal)
-    (scan,) = host.log.of("scan_data")
-    record = host.record()
+def test_the_amounts_are_rounded_to_cents_at_the_start(
+    recording_host, initial_balance, goal, rounded_balance, rounded_goal
+):
+    recording_host.play(initial_balance=initial_balance, goal=goal)
+    (scan,) = recording_host.log.of("scan_data")
+    record = recording_host.record()
     for value in (scan[3], scan[4], record[4], record[6]):
         assert value == rounded_balance and type(value) is type(rounded_balance)
     assert record[5] == rounded_goal and type(record[5]) is type(rounded_goal)
@@ -154,9 +156,11 @@ def test_the_amounts_are_rounded_to_cents_at_the_start(host, initial_balance, go
     "live_stats, shown",
     [(True, True), (1, True), ("yes", True), (False, False), (0, False), (None, False), ("", False)],
 )
-def test_the_live_graph_follows_the_switch_by_its_truth(host, live_stats, shown):
-    host.answers["result_check"] = Script(32)
-    host.play(liveStats=live_stats)
-    graph_events = [name for name in host.log.names() if name in ("LiveGraph", "update_graph", "keep_alive", "run")]
+def test_the_live_graph_follows_the_switch_by_its_truth(recording_host, live_stats, shown):
+    recording_host.answers["result_check"] = Script(32)
+    recording_host.play(liveStats=live_stats)
+    graph_events = [
+        name for name in recording_host.log.names() if name in ("LiveGraph", "update_graph", "keep_alive", "run")
+    ]
     assert graph_events == (["LiveGraph"] + ["update_graph", "keep_alive"] * 3 + ["run"] if shown else [])
-    assert host.log.of("save_balance") == [([0, 1],), ([1000, 1018],)]
+    assert recording_host.log.of("save_balance") == [([0, 1],), ([1000, 1018],)]

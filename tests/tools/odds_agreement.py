@@ -4,9 +4,9 @@ same spins (the built one only answers "yes" or "no")."""
 
 import random
 import statistics
-import types
 from typing import NamedTuple
 
+from tests import wheels
 from tests.tools.odds_reference import simulate_to_the_end
 
 
@@ -25,9 +25,10 @@ def play_sessions(quillan, settings, runs, seed):
     wheel = random.Random(seed)
     reached, balances, spin_counts = [], [], []
     for _ in range(runs):
-        drawn, spin_wheel = _recording(wheel)
-        quillan.Percentages = types.SimpleNamespace(spin_wheel=spin_wheel)
+        recording = wheels.drawing(wheel)
+        quillan.Percentages = recording.module
         answer = quillan.Quillan_Simulator(*settings[:4])
+        drawn = recording.drawn
         replay = iter(drawn)
         replayed, balance = simulate_to_the_end(*settings[:4], replay.__next__)
         if replayed != answer or next(replay, None) is not None:
@@ -36,17 +37,6 @@ def play_sessions(quillan, settings, runs, seed):
         balances.append(balance)
         spin_counts.append(len(drawn))
     return Played(*(_sample(values) for values in (reached, balances, spin_counts)))
-
-
-def _recording(wheel):
-    """A fresh record of spins, and a spin_wheel that draws from ``wheel`` into it."""
-    drawn = []
-
-    def spin_wheel():
-        drawn.append(wheel.randrange(37))
-        return drawn[-1]
-
-    return drawn, spin_wheel
 
 
 def _sample(values):

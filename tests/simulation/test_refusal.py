@@ -2,12 +2,11 @@
 bounds that stop nothing, and a check that meets an error the session may
 never meet, or meet later."""
 
-import types
-
 import pytest
 
 from tests import ending_cases
 from tests.logged import Logged
+from tests.wheels import ScriptedWheel
 
 LOSS, WIN = 19, 1
 
@@ -50,19 +49,12 @@ class BrittleOrder(Brittle):
 
 def session_of(simulator, module, monkeypatch, settings, spins):
     """The answer or the error, and how many spins were drawn first."""
-    drawn = iter(spins)
-    count = 0
-
-    def spin_wheel():
-        nonlocal count
-        count += 1
-        return next(drawn)
-
-    monkeypatch.setattr(module, "Percentages", types.SimpleNamespace(spin_wheel=spin_wheel))
+    wheel = ScriptedWheel(spins, past_the_end=StopIteration)
+    monkeypatch.setattr(module, "Percentages", wheel.module)
     try:
-        return simulator(*settings), count
+        return simulator(*settings), len(wheel.drawn)
     except (TypeError, ArithmeticError) as error:
-        return (type(error), str(error)), count
+        return (type(error), str(error)), len(wheel.drawn)
 
 
 @pytest.mark.parametrize("kind", [Brittle, BrittleOrder])

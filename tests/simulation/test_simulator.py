@@ -3,12 +3,12 @@
 import itertools
 import random
 import re
-import types
 
 import pytest
 
 from tests import ending_cases
 from tests.logged import Logged
+from tests.wheels import ScriptedWheel, percentages
 from tools import ending
 
 LOSS, WIN = 19, 1
@@ -84,21 +84,12 @@ class OutOfSpins(Exception):
 
 def played(simulator, module, monkeypatch, settings, spins):
     """The answer of one session on the given spins (or OutOfSpins), and how many it drew."""
-    wheel = iter(spins)
-    drawn = []
-
-    def spin_wheel():
-        spin = next(wheel, None)
-        if spin is None:
-            raise OutOfSpins
-        drawn.append(spin)
-        return spin
-
-    monkeypatch.setattr(module, "Percentages", types.SimpleNamespace(spin_wheel=spin_wheel))
+    wheel = ScriptedWheel(spins, past_the_end=OutOfSpins)
+    monkeypatch.setattr(module, "Percentages", wheel.module)
     try:
-        return simulator(*settings), len(drawn)
+        return simulator(*settings), len(wheel.drawn)
     except OutOfSpins:
-        return OutOfSpins, len(drawn)
+        return OutOfSpins, len(wheel.drawn)
 
 
 @pytest.mark.parametrize("settings, ends", ending_cases.rows(live=False))
@@ -207,7 +198,7 @@ def test_random_sessions_agree_with_the_plain_python_progression(quillan, script
         settings = random_settings(rng)
         spins = [rng.randrange(37) for _ in range(3000)]
         expected_wheel = iter(spins)
-        monkeypatch.setattr(reference, "Percentages", types.SimpleNamespace(spin_wheel=expected_wheel.__next__))
+        monkeypatch.setattr(reference, "Percentages", percentages(expected_wheel.__next__))
         expected = reference.Quillan_Simulator(*settings)
         expected_draws = 3000 - sum(1 for _ in expected_wheel)
         wheel = scripted_wheel(spins)
@@ -285,7 +276,7 @@ def logged_run(simulator, settings, spins, monkeypatch, module):
         log.append(("spin", spin))
         return spin
 
-    monkeypatch.setattr(module, "Percentages", types.SimpleNamespace(spin_wheel=spin_wheel))
+    monkeypatch.setattr(module, "Percentages", percentages(spin_wheel))
     try:
         answer = simulator(*(Logged(value, log) for value in settings))
     except (TypeError, ValueError, OutOfSpins) as error:
@@ -335,7 +326,7 @@ def test_a_refusal_sees_the_guard_then_the_operations_of_the_plain_rule(quillan,
 def test_with_bad_arguments_the_first_error_is_the_interpreters(quillan, scripted_wheel, monkeypatch, settings):
     from tools import reference
 
-    monkeypatch.setattr(reference, "Percentages", types.SimpleNamespace(spin_wheel=lambda: 19))
+    monkeypatch.setattr(reference, "Percentages", percentages(lambda: 19))
     with pytest.raises(TypeError) as expected:
         reference.Quillan_Simulator(*settings)
     scripted_wheel([])
