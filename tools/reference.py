@@ -10,6 +10,11 @@ import Percentages
 
 
 def Quillan_Simulator(base_unit, initial_balance, goal, max_loss):
+    return session_to_the_end(base_unit, initial_balance, goal, max_loss)[0]
+
+
+def session_to_the_end(base_unit, initial_balance, goal, max_loss):
+    """The simulator's answer, "yes" or "no", and the balance the session ended with."""
     balance = initial_balance
     initial_balance_1 = initial_balance
     fibonacci = [1, 2]
@@ -45,7 +50,7 @@ def Quillan_Simulator(base_unit, initial_balance, goal, max_loss):
             if bet_sequence_index + 1 >= len(fibonacci):
                 fibonacci.append(fibonacci[-1] + fibonacci[-2])
             bet_sequence_index += 1
-    return "yes" if balance >= initial_balance + goal else "no"
+    return ("yes" if balance >= initial_balance + goal else "no"), balance
 
 
 def Quillan_Percentage(base_unit, initial_balance, goal, max_loss, username, already_checked):
