@@ -5,7 +5,7 @@ import datetime
 
 import pytest
 
-from tests.session.fakes import Exited, Script, window_toolkit
+from tests.session.fakes import Exited, Script, graph_point, window_toolkit
 
 C, T = "Casino", "Table"
 
@@ -37,10 +37,6 @@ def first_scan(balance):
 
 def graph_opened(balance):
     return [("LiveGraph", "Live Stats", "Corvane mark", "assets/Tavarin_logo.ico", balance)]
-
-
-def graph_point(xs, ys, stake):
-    return [("update_graph", "Corvane mark", xs, ys, stake), ("keep_alive",)]
 
 
 def session_saved(seconds, xs, ys, record):
