@@ -77,4 +77,4 @@ def monte_carlo(settings, runs, seed):
 def simulate_to_the_end(base_unit, initial_balance, goal, max_loss, spin_wheel):
     """The plain Python simulator's answer and the balance it ended with."""
     with _spins_from(spin_wheel):
-        return reference.session_to_the_end(base_unit, initial_balance, goal, max_loss)
+        return reference.Quillan_Simulator(base_unit, initial_balance, goal, max_loss, True)
