@@ -9,7 +9,10 @@ Module-level names are looked up at each use, as in the native module:
 import Percentages
 
 
-def Quillan_Simulator(base_unit, initial_balance, goal, max_loss):
+def Quillan_Simulator(base_unit, initial_balance, goal, max_loss, with_balance=False):
+    """The answer, "yes" when the session reaches its goal and "no" otherwise;
+    with `with_balance`, the answer and the balance the session ended with
+    (a flag rather than a wrapper: the benchmark counts this function's work)."""
     balance = initial_balance
     initial_balance_1 = initial_balance
     fibonacci = [1, 2]
@@ -45,7 +48,8 @@ def Quillan_Simulator(base_unit, initial_balance, goal, max_loss):
             if bet_sequence_index + 1 >= len(fibonacci):
                 fibonacci.append(fibonacci[-1] + fibonacci[-2])
             bet_sequence_index += 1
-    return "yes" if balance >= initial_balance + goal else "no"
+    answer = "yes" if balance >= initial_balance + goal else "no"
+    return (answer, balance) if with_balance else answer
 
 
 def Quillan_Percentage(base_unit, initial_balance, goal, max_loss, username, already_checked):

@@ -26,6 +26,12 @@ struct XParameter {
     static constexpr const char* names[] = {"x"};
 };
 
+struct FunctionAndSelfParameters {
+    support::Borrowed function;
+    support::Borrowed self;
+    static constexpr const char* names[] = {"function", "self"};
+};
+
 struct KindParameter {
     support::Borrowed kind;
     static constexpr const char* names[] = {"kind"};
@@ -38,6 +44,18 @@ Ref round_to_cents_body(const LoadedModule& /*module*/, const XParameter& argume
         support::throw_python_error();
     }
     return support::make_float(strategy::round_to_cents(x));
+}
+
+// A built-in function of the same method table as `function`, bound to
+// `self`: how a host that kept a function object bound to a module whose load
+// failed would hold it.
+Ref bound_to_body(const LoadedModule& /*module*/, const FunctionAndSelfParameters& arguments)
+{
+    if (!PyCFunction_Check(arguments.function.get())) {
+        support::raise(PyExc_TypeError, "bound_to() needs a built-in function");
+    }
+    PyMethodDef* table = reinterpret_cast<PyCFunctionObject*>(arguments.function.get())->m_ml;
+    return support::check(PyCFunction_NewEx(table, arguments.self.get(), nullptr));
 }
 
 // What a body may throw besides a Python error: each must come out as a
@@ -89,6 +107,7 @@ void rest_of_body(const LoadedModule& /*module*/)
 }
 
 constexpr support::FunctionDefinition<XParameter> round_to_cents{"round_to_cents", &round_to_cents_body};
+constexpr support::FunctionDefinition<FunctionAndSelfParameters> bound_to{"bound_to", &bound_to_body};
 constexpr support::FunctionDefinition<KindParameter> throw_from_body{"throw_from_body", &throw_body};
 constexpr support::FunctionDefinition<KindParameter> clean_up_throwing{"clean_up_throwing", &clean_up_throwing_body};
 
@@ -100,6 +119,7 @@ namespace {
 
 PyMethodDef* const functions[] = {
     &support::method_definition<frame, round_to_cents>,
+    &support::method_definition<frame, bound_to>,
     &support::method_definition<frame, throw_from_body>,
     &support::method_definition<frame, clean_up_throwing>,
 };

@@ -147,11 +147,11 @@ def test_a_missing_builtin_or_name_fails_the_load(setup, error):
     assert "in init Quillan" in result.stderr
 
 
-# A function bound to a module object whose load failed: the function table is
-# read from a loaded function, then bound to the partial module as a host that
-# kept its own functions of a failed load would hold them.
+# A function bound to a module object whose load failed: a loaded function's
+# method table bound to the partial module, as a host that kept its own
+# functions of a failed load would hold them.
 LEFTOVER_QUILLAN = """
-    import ctypes, sys
+    import quillan_testing, sys
     sys.modules["Percentages"] = None
     try:
         import Quillan
@@ -161,10 +161,7 @@ LEFTOVER_QUILLAN = """
     partial = Tavarin.partial
     del sys.modules["Percentages"]
     import Quillan
-    table = ctypes.c_void_p.from_address(id(Quillan.Quillan_Simulator) + 2 * ctypes.sizeof(ctypes.c_void_p))
-    ctypes.pythonapi.PyCFunction_NewEx.restype = ctypes.py_object
-    ctypes.pythonapi.PyCFunction_NewEx.argtypes = [ctypes.c_void_p, ctypes.py_object, ctypes.py_object]
-    leftover = ctypes.pythonapi.PyCFunction_NewEx(table, partial, None)
+    leftover = quillan_testing.bound_to(Quillan.Quillan_Simulator, partial)
     call = lambda: leftover(1, 1000, 18, 500)
 """
 
@@ -186,6 +183,8 @@ FAILED_INSTALLER = """
 
 @pytest.mark.parametrize("setup", ["quillan", "installer"])
 def test_a_function_left_from_a_failed_load_raises_import_error_instead_of_crashing(tmp_path, setup):
+    if setup == "quillan":
+        pytest.importorskip("quillan_testing", reason="needs the test build (QUILLAN_TESTING=ON)")
     (tmp_path / "Tavarin.py").write_text("import Quillan\npartial = Quillan\n")
     (tmp_path / "page.html").write_text("a\n")
     code = LEFTOVER_QUILLAN if setup == "quillan" else FAILED_INSTALLER.format(folder=str(tmp_path))

@@ -105,6 +105,11 @@ class Graph:
         self._log.append(("run",))
 
 
+def graph_point(xs, ys, stake):
+    """The events of the session drawing one point of its balance graph."""
+    return [("update_graph", "Corvane mark", xs, ys, stake), ("keep_alive",)]
+
+
 def graph_module(log):
     def live_graph(*args):
         log.append(("LiveGraph", *args))

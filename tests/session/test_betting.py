@@ -3,7 +3,7 @@ and what a pass does when it can place nothing."""
 
 import pytest
 
-from tests.session.fakes import Script
+from tests.session.fakes import Script, graph_point
 
 C, T = "Casino", "Table"
 
@@ -21,8 +21,7 @@ def one_bet(stake_per_number, balance, xs, ys):
     return [
         ("detect_dealer", C, T),
         ("can_I_bet", C, T),
-        ("update_graph", "Corvane mark", xs, ys, 18 * stake_per_number),
-        ("keep_alive",),
+        *graph_point(xs, ys, 18 * stake_per_number),
         ("find_best_combination", C, T, "EUR", stake_per_number, "v1"),
         ("click_at_base_unit", C, T, "EUR", stake_per_number, balance, 1000, "v1"),
         ("click_on_the_wheel", C, T, 34),
@@ -43,8 +42,7 @@ def test_a_lost_bet_then_a_won_one(recording_host):
     assert recording_host.log[first_pass : names.index("time", first_pass)] == [
         *one_bet(1, 1000, [0], [1000]),  # 0: lost, the next stake is 2 per number
         *one_bet(2, 982, [0, 1], [1000, 982]),  # 32: won, 946 + 72
-        ("update_graph", "Corvane mark", [0, 1, 2], [1000, 982, 1018], 0),
-        ("keep_alive",),
+        *graph_point([0, 1, 2], [1000, 982, 1018], 0),
     ]
     assert recording_host.record()[6:8] == [1018, "Won"]
 

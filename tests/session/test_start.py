@@ -5,9 +5,51 @@ import datetime
 
 import pytest
 
-from tests.session.fakes import Exited, Script, window_toolkit
+from tests.session.fakes import Exited, Script, graph_point, window_toolkit
 
 C, T = "Casino", "Table"
+
+
+def light_check(polls):
+    """The light is on at first: the table is muted and the message spoken
+    twice around a pause, then the light is polled `polls` times until it is off."""
+    return [
+        ("is_light", C, T),
+        ("mute", C, T),
+        ("speak_message",),
+        ("sleep", 7),
+        ("speak_message",),
+        *[("is_light", C, T)] * polls,
+    ]
+
+
+def section_length_set():
+    return [("can_I_bet", C, T), ("sleep", 0.01), ("adjust_length_section", C, T, 17)]
+
+
+def greeting_in_a_closed_chat():
+    return [("chat_opened", C, T), ("click_at_chat", C, T), ("sleep", 0.5), ("write_on_chat", C, T), ("sleep", 0.1)]
+
+
+def first_scan(balance):
+    return [("scan_data", C, T, "EUR", balance, balance, "v1", 5)]
+
+
+def graph_opened(balance):
+    return [("LiveGraph", "Live Stats", "Corvane mark", "assets/Tavarin_logo.ico", balance)]
+
+
+def session_saved(seconds, xs, ys, record):
+    """The end: the time taken, the balance graph's two lists and the session's record."""
+    return [("time",), ("format_time", seconds), ("save_balance", xs), ("save_balance", ys), ("save_data", record)]
+
+
+def report_sent(record, to_addr, from_addr):
+    """The report of the session saved as `record` (date, casino, strategy,
+    base unit, initial balance, goal, balance, outcome, duration)."""
+    _, casino, strategy, base_unit, initial_balance, goal, balance, outcome, duration = record
+    figures = (base_unit, initial_balance, balance, goal, duration)
+    return [("send_email", casino, T, to_addr, outcome, "EUR", *figures, strategy, ("from_addr", from_addr))]
 
 
 class FixedNow(datetime.datetime):
@@ -21,51 +63,19 @@ def test_a_session_that_reaches_its_goal_at_once_prepares_the_table_and_reports(
     monkeypatch.delenv("QUILLAN_FROM_ADDR", raising=False)
     recording_host.answers.update(is_light=Script(True, True, True, False), chat_opened=False)
     assert recording_host.play(goal=0, liveStats=True) is None
+    record = ["05/03/2025", C, "Corvane Mark", 1, 1000, 0, 1000, "Won", "7s"]
     assert recording_host.log == [
         ("time",),
         ("max_bets", C, T),
-        ("is_light", C, T),
-        ("mute", C, T),
-        ("speak_message",),
-        ("sleep", 7),
-        ("speak_message",),
-        ("is_light", C, T),
-        ("is_light", C, T),
-        ("is_light", C, T),
-        ("can_I_bet", C, T),
-        ("sleep", 0.01),
-        ("adjust_length_section", C, T, 17),
-        ("chat_opened", C, T),
-        ("click_at_chat", C, T),
-        ("sleep", 0.5),
-        ("write_on_chat", C, T),
-        ("sleep", 0.1),
-        ("scan_data", C, T, "EUR", 1000, 1000, "v1", 5),
-        ("LiveGraph", "Live Stats", "Corvane mark", "assets/Tavarin_logo.ico", 1000),
-        ("update_graph", "Corvane mark", [0], [1000], 0),
-        ("keep_alive",),
-        ("update_graph", "Corvane mark", [0], [1000], 0),
-        ("keep_alive",),
-        ("time",),
-        ("format_time", 7),  # the whole seconds slept: 7.61
-        ("save_balance", [0]),
-        ("save_balance", [1000]),
-        ("save_data", ["05/03/2025", C, "Corvane Mark", 1, 1000, 0, 1000, "Won", "7s"]),
-        (
-            "send_email",
-            C,
-            T,
-            "player@example.com",
-            "Won",
-            "EUR",
-            1,
-            1000,
-            1000,
-            0,
-            "7s",
-            "Corvane Mark",
-            ("from_addr", "reports@corvane-mark.invalid"),
-        ),
+        *light_check(polls=3),
+        *section_length_set(),
+        *greeting_in_a_closed_chat(),
+        *first_scan(1000),
+        *graph_opened(1000),
+        *graph_point([0], [1000], 0),
+        *graph_point([0], [1000], 0),
+        *session_saved(7, [0], [1000], record),  # 7: the whole seconds slept, 7.61
+        *report_sent(record, "player@example.com", "reports@corvane-mark.invalid"),
         ("run",),
     ]
 

@@ -1,8 +1,8 @@
 """The plain Python simulator, written apart from the solver's state machine, and ways to
 drive it: scripted spins for enumeration, a seeded wheel for Monte Carlo."""
 
+import contextlib
 import random
-import sys
 import types
 from fractions import Fraction
 
@@ -12,14 +12,21 @@ WIN_SPIN, LOSS_SPIN = 18, 0
 WIN, LOSS = Fraction(18, 37), Fraction(19, 37)
 
 
-def simulate(base_unit, initial_balance, goal, max_loss, spin_wheel):
-    """The plain Python simulator, drawing its spins from ``spin_wheel``."""
+@contextlib.contextmanager
+def _spins_from(spin_wheel):
+    """Within it, the plain Python simulator draws its spins from ``spin_wheel``."""
     saved = reference.Percentages
     reference.Percentages = types.SimpleNamespace(spin_wheel=spin_wheel)
     try:
-        return reference.Quillan_Simulator(base_unit, initial_balance, goal, max_loss)
+        yield
     finally:
         reference.Percentages = saved
+
+
+def simulate(base_unit, initial_balance, goal, max_loss, spin_wheel):
+    """The plain Python simulator, drawing its spins from ``spin_wheel``."""
+    with _spins_from(spin_wheel):
+        return reference.Quillan_Simulator(base_unit, initial_balance, goal, max_loss)
 
 
 class _ScriptEnded(Exception):
@@ -68,26 +75,6 @@ def monte_carlo(settings, runs, seed):
 
 
 def simulate_to_the_end(base_unit, initial_balance, goal, max_loss, spin_wheel):
-    """The plain Python simulator's answer and the balance it ended with, read from its frame
-    as it returns: the simulator itself only answers "yes" or "no"."""
-    simulator = reference.Quillan_Simulator.__code__
-    ended = {}
-
-    def on_return(frame, event, argument):
-        if event == "return":
-            ended["balance"] = frame.f_locals["balance"]
-        return on_return
-
-    def on_call(frame, event, argument):
-        if frame.f_code is not simulator:
-            return None
-        frame.f_trace_lines = False
-        return on_return
-
-    saved = sys.gettrace()
-    sys.settrace(on_call)
-    try:
-        answer = simulate(base_unit, initial_balance, goal, max_loss, spin_wheel)
-    finally:
-        sys.settrace(saved)
-    return answer, ended["balance"]
+    """The plain Python simulator's answer and the balance it ended with."""
+    with _spins_from(spin_wheel):
+        return reference.Quillan_Simulator(base_unit, initial_balance, goal, max_loss, True)
