@@ -94,8 +94,10 @@ unless_stamped build "$build_digest" \
     pip_install --no-build-isolation --no-deps $effective_settings "$root"
 
 # The analysis's package, with the same settings in a folder beside the
-# plug-in's (one CMake project a folder); only where the tree holds it.
-if [[ " $* " == *" tools "* || " $* " == *" test "* ]] && [[ -f $root/tools/pyproject.toml ]]; then
+# plug-in's (one CMake project a folder): for the analysis, the tests, the
+# demo's sum of several sessions and the benchmark's count of the solver;
+# only where the tree holds it.
+if [[ " $* " =~ \ (tools|test|demo|bench)\  ]] && [[ -f $root/tools/pyproject.toml ]]; then
     analysis_settings=""
     for word in $effective_settings; do
         [[ $word == build-dir=* ]] && word+="-tools"

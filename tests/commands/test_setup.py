@@ -115,7 +115,14 @@ def test_each_set_of_build_settings_builds_in_a_folder_of_its_own(project):
 
 
 @pytest.mark.parametrize(
-    "requirements, built", [(("tools",), [".", "tools"]), (("test",), [".", "tools"]), (("demo",), ["."])]
+    "requirements, built",
+    [
+        (("tools",), [".", "tools"]),
+        (("test",), [".", "tools"]),
+        (("demo",), [".", "tools"]),
+        (("bench",), [".", "tools"]),
+        ((), ["."]),
+    ],
 )
 def test_the_analysis_is_built_for_the_sets_that_run_it_in_a_folder_of_its_own(project, requirements, built):
     (project / "tools").mkdir()

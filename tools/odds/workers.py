@@ -8,8 +8,10 @@ leaves nothing half-read that another would wait on (a shared result queue would
 import multiprocessing
 import os
 import signal
+import threading
 import time
 from collections import deque
+from contextlib import contextmanager
 from multiprocessing.connection import wait
 from typing import NamedTuple
 
@@ -66,7 +68,7 @@ class Workers:
             self.started.pop(key, None)
             try:
                 failed, value = connection.recv()
-            except EOFError:
+            except (EOFError, ConnectionResetError):
                 raise WorkerLost(f"a worker ended with status {worker.process.exitcode}") from None
             self.idle.append(worker)
             if failed:
@@ -103,7 +105,8 @@ class Workers:
     def _start(self):
         here, there = self.context.Pipe()
         process = self.context.Process(target=_serve, args=(there,), daemon=True)
-        process.start()
+        with _stops_held():
+            process.start()
         there.close()
         return _Worker(process, here)
 
@@ -134,10 +137,32 @@ class Workers:
         self.queued.clear()
 
 
+STOPS = {signal.SIGINT, signal.SIGTERM}
+"""The signals that end the command: each unwinds wherever the main thread is."""
+
+
+@contextmanager
+def _stops_held():
+    """Ctrl-C and SIGTERM held back while a worker is started: one that cut the start short
+    would leave the new interpreter half-told what to run, and it would print a traceback of
+    its own. They are answered the moment the start is over."""
+    if not hasattr(signal, "pthread_sigmask") or threading.current_thread() is not threading.main_thread():
+        yield
+        return
+    before = signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
+    try:
+        yield
+    finally:
+        signal.pthread_sigmask(signal.SIG_SETMASK, before)
+
+
 def _serve(connection):
     # Ctrl-C reaches every process of the terminal's group: the command ends the workers
-    # itself, so that none prints a traceback of its own.
+    # itself, so that none prints a traceback of its own. The mask the start held them
+    # back with is inherited: SIGTERM is let through again.
     signal.signal(signal.SIGINT, signal.SIG_IGN)
+    if hasattr(signal, "pthread_sigmask"):
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPS)
     while True:
         try:
             task = connection.recv()
